@@ -1,0 +1,5 @@
+#pragma once
+// Registers the game's scenes and templates with the engine.
+namespace content {
+void RegisterGameContent();
+}
