@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
-#include <string>
-
 #include <glm/geometric.hpp>
 #include <glm/mat3x3.hpp>
+#include <stdexcept>
+#include <string>
 
 namespace engine {
 namespace {
@@ -114,7 +113,8 @@ float BezierPath::Wrap(float distance) const {
 float BezierPath::ParameterAt(float wrapped) const {
     const auto it = std::upper_bound(samples_.begin(), samples_.end(), wrapped,
                                      [](float d, const Sample& s) { return d < s.distance; });
-    std::size_t i = it == samples_.begin() ? 0 : static_cast<std::size_t>(it - samples_.begin()) - 1;
+    std::size_t i =
+        it == samples_.begin() ? 0 : static_cast<std::size_t>(it - samples_.begin()) - 1;
     i = std::min(i, samples_.size() - 2);
     const Sample& a = samples_[i];
     const Sample& b = samples_[i + 1];

@@ -3,15 +3,14 @@
 // neighbouring points, control points placed automatically. Queries take a distance along
 // the curve (not a curve parameter), so equal steps in distance are equal steps in space.
 #include <cstddef>
-#include <vector>
-
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
+#include <vector>
 
 namespace engine {
 
 class BezierPath {
-public:
+  public:
     // Handle length of each control point, as a fraction of its segment's chord.
     static constexpr float kControlSpacing = 0.35f;
     // Arc-length samples taken on every segment.
@@ -35,7 +34,7 @@ public:
     // as the tangent allows.
     glm::quat GetRotationAtDistance(float distance) const;
 
-private:
+  private:
     struct Segment {
         glm::vec3 p0, c0, c1, p1;
     };

@@ -16,20 +16,27 @@ constexpr double kTwoPi = 6.283185307179586;
 constexpr float kPeak = 0.89f;  // a hair under the 0.9 ceiling
 
 // Fractional part of a non-negative phase; a cast is much cheaper than std::floor here.
-double Frac(double x) { return x - static_cast<double>(static_cast<long long>(x)); }
+double Frac(double x) {
+    return x - static_cast<double>(static_cast<long long>(x));
+}
 
 // sin(2 pi * turns) for turns >= 0 by a folded odd polynomial: error below 4e-6, several
 // times quicker than std::sin, which matters because every voice needs one or two per sample.
 double SinTurns(double turns) {
     double x = Frac(turns + 0.5) - 0.5;  // [-0.5, 0.5)
-    if (x > 0.25) x = 0.5 - x;
-    else if (x < -0.25) x = -0.5 - x;
+    if (x > 0.25)
+        x = 0.5 - x;
+    else if (x < -0.25)
+        x = -0.5 - x;
     const double t = kTwoPi * x;
     const double t2 = t * t;
-    return t * (1.0 + t2 * (-1.0 / 6 + t2 * (1.0 / 120 + t2 * (-1.0 / 5040 + t2 * (1.0 / 362880)))));
+    return t *
+           (1.0 + t2 * (-1.0 / 6 + t2 * (1.0 / 120 + t2 * (-1.0 / 5040 + t2 * (1.0 / 362880)))));
 }
 
-double Midi(int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
+double Midi(int note) {
+    return 440.0 * std::pow(2.0, (note - 69) / 12.0);
+}
 
 // Tiny LCG: the same noise on every platform and every run.
 struct Noise {
@@ -45,7 +52,7 @@ struct Noise {
 // Mixing target. In a loop, anything running past the end continues at the start, which is
 // what makes the loop seamless.
 class Buffer {
-public:
+  public:
     Buffer(double seconds, bool loop)
         : data_(static_cast<std::size_t>(std::lround(seconds * kRate)), 0.0f), loop_(loop) {}
 
@@ -78,13 +85,15 @@ public:
     }
     std::vector<float>& data() { return data_; }
 
-private:
+  private:
     std::vector<float> data_;
     std::vector<float> scratch_;
     bool loop_;
 };
 
-long ToSample(double seconds) { return std::lround(seconds * kRate); }
+long ToSample(double seconds) {
+    return std::lround(seconds * kRate);
+}
 
 struct Envelope {
     double attack = 0.002;  // linear rise, seconds
@@ -193,10 +202,18 @@ void AddTone(Buffer& buf, const Tone& tone) {
                              ? std::exp(std::log(tone.freqEnd / tone.freq) / static_cast<double>(n))
                              : 1.0;
     switch (tone.wave) {
-        case Wave::Sine: Oscillate<Wave::Sine>(v, tone.freq, glide, tone.amp); break;
-        case Wave::Triangle: Oscillate<Wave::Triangle>(v, tone.freq, glide, tone.amp); break;
-        case Wave::Square: Oscillate<Wave::Square>(v, tone.freq, glide, tone.amp); break;
-        case Wave::Saw: Oscillate<Wave::Saw>(v, tone.freq, glide, tone.amp); break;
+        case Wave::Sine:
+            Oscillate<Wave::Sine>(v, tone.freq, glide, tone.amp);
+            break;
+        case Wave::Triangle:
+            Oscillate<Wave::Triangle>(v, tone.freq, glide, tone.amp);
+            break;
+        case Wave::Square:
+            Oscillate<Wave::Square>(v, tone.freq, glide, tone.amp);
+            break;
+        case Wave::Saw:
+            Oscillate<Wave::Saw>(v, tone.freq, glide, tone.amp);
+            break;
     }
     ApplyEnvelope(v, tone.env);
     buf.Mix(ToSample(tone.start));
@@ -212,13 +229,16 @@ struct NoiseBurst {
     Envelope env;
 };
 
-double OnePole(double cutoff) { return 1.0 - std::exp(-kTwoPi * cutoff / kRate); }
+double OnePole(double cutoff) {
+    return 1.0 - std::exp(-kTwoPi * cutoff / kRate);
+}
 
 void AddNoise(Buffer& buf, Noise& noise, const NoiseBurst& burst) {
     const long n = ToSample(burst.duration);
     std::vector<float>& v = buf.Scratch(n);
     const bool sweep = burst.lowpass > 0.0 && burst.lowpassEnd > 0.0;
-    const double sweepRate = sweep ? std::log(burst.lowpassEnd / burst.lowpass) / static_cast<double>(n) : 0.0;
+    const double sweepRate =
+        sweep ? std::log(burst.lowpassEnd / burst.lowpass) / static_cast<double>(n) : 0.0;
     double lpCoef = burst.lowpass > 0.0 ? OnePole(burst.lowpass) : 1.0;
     const double hpCoef = burst.highpass > 0.0 ? OnePole(burst.highpass) : 0.0;
     double lp1 = 0.0, lp2 = 0.0, hpLow = 0.0;
@@ -322,7 +342,8 @@ void Countdown(Buffer& b, Noise&) {
 
 void Fight(Buffer& b, Noise&) {
     for (int note : {45, 57, 64}) {
-        AddTone(b, {0.0, 0.9, Midi(note) * 0.97, Midi(note), Wave::Saw, 0.4f, Pluck(1.2, 0.04, 0.15)});
+        AddTone(b,
+                {0.0, 0.9, Midi(note) * 0.97, Midi(note), Wave::Saw, 0.4f, Pluck(1.2, 0.04, 0.15)});
     }
 }
 
@@ -359,7 +380,8 @@ void Step(Buffer& b, Noise& n) {
     for (int i = 0; i < 2; ++i) {
         const double pitch = i == 0 ? 1.0 : 0.92;
         const float amp = i == 0 ? 1.0f : 0.85f;
-        AddTone(b, {at[i], 0.1, 95.0 * pitch, 50.0 * pitch, Wave::Sine, 0.8f * amp, Pluck(0.025, 0.001, 0.02)});
+        AddTone(b, {at[i], 0.1, 95.0 * pitch, 50.0 * pitch, Wave::Sine, 0.8f * amp,
+                    Pluck(0.025, 0.001, 0.02)});
         AddNoise(b, n, {at[i], 0.06, 0.6f * amp, 900.0, 0.0, 80.0, Pluck(0.015, 0.001, 0.02)});
     }
 }
@@ -367,8 +389,10 @@ void Step(Buffer& b, Noise& n) {
 void Skill(Buffer& b, Noise&) {
     const int notes[] = {88, 92, 95, 100};
     for (int i = 0; i < 4; ++i) {
-        AddTone(b, {0.06 * i, 0.5, Midi(notes[i]), 0.0, Wave::Sine, 0.5f, Pluck(0.15, 0.002, 0.05)});
-        AddTone(b, {0.06 * i, 0.5, Midi(notes[i]) * 2.01, 0.0, Wave::Sine, 0.12f, Pluck(0.08, 0.002, 0.05)});
+        AddTone(b,
+                {0.06 * i, 0.5, Midi(notes[i]), 0.0, Wave::Sine, 0.5f, Pluck(0.15, 0.002, 0.05)});
+        AddTone(b, {0.06 * i, 0.5, Midi(notes[i]) * 2.01, 0.0, Wave::Sine, 0.12f,
+                    Pluck(0.08, 0.002, 0.05)});
     }
 }
 
@@ -400,28 +424,31 @@ void Music(Buffer& b, Noise& n) {
         // Bass on the eighths: root, root, octave, root.
         const int pattern[4] = {0, 0, 12, 0};
         for (int e = 0; e < 8; ++e) {
-            AddTone(b, {t0 + e * beat / 2, 0.22, Midi(roots[bar] + pattern[e % 4]), 0.0, Wave::Square,
-                        0.3f, Pluck(0.15, 0.004, 0.03)});
+            AddTone(b, {t0 + e * beat / 2, 0.22, Midi(roots[bar] + pattern[e % 4]), 0.0,
+                        Wave::Square, 0.3f, Pluck(0.15, 0.004, 0.03)});
         }
         // Drums: kick on 1 and 3, snare on 2 and 4, hats on every eighth.
         for (int k = 0; k < 4; k += 2) {
-            AddTone(b, {t0 + k * beat, 0.22, 150.0, 45.0, Wave::Sine, 0.8f, Pluck(0.09, 0.002, 0.03)});
+            AddTone(b,
+                    {t0 + k * beat, 0.22, 150.0, 45.0, Wave::Sine, 0.8f, Pluck(0.09, 0.002, 0.03)});
         }
         for (int s = 1; s < 4; s += 2) {
             AddNoise(b, n, {t0 + s * beat, 0.16, 0.4f, 0.0, 0.0, 1200.0, Pluck(0.06, 0.001, 0.03)});
-            AddTone(b, {t0 + s * beat, 0.1, 190.0, 0.0, Wave::Sine, 0.25f, Pluck(0.04, 0.001, 0.03)});
+            AddTone(b,
+                    {t0 + s * beat, 0.1, 190.0, 0.0, Wave::Sine, 0.25f, Pluck(0.04, 0.001, 0.03)});
         }
         for (int h = 0; h < 8; ++h) {
-            AddNoise(b, n, {t0 + h * beat / 2, 0.05, h % 2 ? 0.08f : 0.14f, 0.0, 0.0, 7000.0,
-                            Pluck(0.015, 0.001, 0.02)});
+            AddNoise(b, n,
+                     {t0 + h * beat / 2, 0.05, h % 2 ? 0.08f : 0.14f, 0.0, 0.0, 7000.0,
+                      Pluck(0.015, 0.001, 0.02)});
         }
     }
     // Melody: (start beat, beats, note) over the four bars.
     struct Note {
         int start, beats, note;
     };
-    const Note melody[] = {{0, 1, 76},  {1, 1, 79},  {2, 1, 81},  {3, 1, 79},  {4, 2, 76},
-                           {6, 1, 72},  {7, 1, 74},  {8, 1, 72},  {9, 1, 74},  {10, 1, 76},
+    const Note melody[] = {{0, 1, 76},  {1, 1, 79},  {2, 1, 81},  {3, 1, 79}, {4, 2, 76},
+                           {6, 1, 72},  {7, 1, 74},  {8, 1, 72},  {9, 1, 74}, {10, 1, 76},
                            {11, 1, 79}, {12, 2, 74}, {14, 1, 71}, {15, 1, 74}};
     for (const Note& m : melody) {
         AddTone(b, {m.start * beat, m.beats * beat - 0.04, Midi(m.note), 0.0, Wave::Triangle, 0.2f,
@@ -439,15 +466,24 @@ struct Recipe {
 
 // Music and the running loop play under everything else, so they peak lower.
 const Recipe kRecipes[] = {
-    {"click", 0.06, false, kPeak, Click},       {"coin", 0.45, false, kPeak, Coin},
-    {"hit", 0.3, false, kPeak, Hit},            {"whoosh", 0.6, false, kPeak, Whoosh},
-    {"jingle", 1.2, false, kPeak, Jingle},      {"music", 8.0, true, 0.7f, Music},
-    {"pop", 0.15, false, kPeak, Pop},           {"thud", 0.35, false, kPeak, Thud},
-    {"bounce", 0.5, false, kPeak, Bounce},      {"crash", 0.8, false, kPeak, Crash},
-    {"countdown", 0.3, false, kPeak, Countdown}, {"fight", 0.9, false, kPeak, Fight},
-    {"win", 1.6, false, kPeak, Win},            {"money", 1.2, false, kPeak, Money},
-    {"swoosh", 0.3, false, kPeak, Swoosh},      {"step", 0.5, true, 0.6f, Step},
-    {"skill", 0.7, false, kPeak, Skill},        {"upgrade", 0.6, false, kPeak, Upgrade},
+    {"click", 0.06, false, kPeak, Click},
+    {"coin", 0.45, false, kPeak, Coin},
+    {"hit", 0.3, false, kPeak, Hit},
+    {"whoosh", 0.6, false, kPeak, Whoosh},
+    {"jingle", 1.2, false, kPeak, Jingle},
+    {"music", 8.0, true, 0.7f, Music},
+    {"pop", 0.15, false, kPeak, Pop},
+    {"thud", 0.35, false, kPeak, Thud},
+    {"bounce", 0.5, false, kPeak, Bounce},
+    {"crash", 0.8, false, kPeak, Crash},
+    {"countdown", 0.3, false, kPeak, Countdown},
+    {"fight", 0.9, false, kPeak, Fight},
+    {"win", 1.6, false, kPeak, Win},
+    {"money", 1.2, false, kPeak, Money},
+    {"swoosh", 0.3, false, kPeak, Swoosh},
+    {"step", 0.5, true, 0.6f, Step},
+    {"skill", 0.7, false, kPeak, Skill},
+    {"upgrade", 0.6, false, kPeak, Upgrade},
     {"finish", 1.2, false, kPeak, Finish},
 };
 
@@ -498,7 +534,9 @@ std::shared_ptr<AudioClip> Render(const Recipe& recipe) {
 
 }  // namespace
 
-std::shared_ptr<AudioClip> RenderSynthesizedClip(std::string_view name) { return Render(Find(name)); }
+std::shared_ptr<AudioClip> RenderSynthesizedClip(std::string_view name) {
+    return Render(Find(name));
+}
 
 std::shared_ptr<AudioClip> SynthesizeClip(std::string_view name) {
     const Recipe& recipe = Find(name);
@@ -518,6 +556,8 @@ std::vector<std::string> SynthesizedClipNames() {
     return names;
 }
 
-bool IsSynthesizedLoop(std::string_view name) { return Find(name).loop; }
+bool IsSynthesizedLoop(std::string_view name) {
+    return Find(name).loop;
+}
 
 }  // namespace engine

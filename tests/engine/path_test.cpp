@@ -1,13 +1,13 @@
-#include "engine/BezierPath.h"
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <glm/geometric.hpp>
 #include <limits>
 #include <stdexcept>
 #include <vector>
 
-#include <glm/geometric.hpp>
-#include <gtest/gtest.h>
+#include "engine/BezierPath.h"
 
 namespace {
 
@@ -82,15 +82,17 @@ TEST(BezierPath, PassesThroughEveryPointInOrder) {
         float best = 1e9f, bestD = 0.0f;
         for (int i = 0; i < steps; ++i) {
             // The last step stops just short of the end, which would wrap to the start.
-            const float d = std::min(path.length() * static_cast<float>(i) / static_cast<float>(steps - 1),
-                                     path.length() - 1e-4f);
+            const float d =
+                std::min(path.length() * static_cast<float>(i) / static_cast<float>(steps - 1),
+                         path.length() - 1e-4f);
             const float gap = glm::distance(path.GetPointAtDistance(d), p);
             if (gap < best) {
                 best = gap;
                 bestD = d;
             }
         }
-        EXPECT_LT(best, path.length() / static_cast<float>(steps)) << p.x << "," << p.y << "," << p.z;
+        EXPECT_LT(best, path.length() / static_cast<float>(steps))
+            << p.x << "," << p.y << "," << p.z;
         EXPECT_GT(bestD, lastHit);
         lastHit = bestD;
     }
@@ -113,8 +115,9 @@ TEST(BezierPath, DistancesWrapAroundTheEnds) {
         EXPECT_LT(glm::distance(path.GetPointAtDistance(c.query), path.GetPointAtDistance(c.same)),
                   1e-3f)
             << "query " << c.query;
-        EXPECT_GT(glm::dot(path.GetDirectionAtDistance(c.query), path.GetDirectionAtDistance(c.same)),
-                  0.9999f)
+        EXPECT_GT(
+            glm::dot(path.GetDirectionAtDistance(c.query), path.GetDirectionAtDistance(c.same)),
+            0.9999f)
             << "query " << c.query;
     }
     // Nonsense distances land on the start rather than spreading NaN.
@@ -125,7 +128,8 @@ TEST(BezierPath, DistancesWrapAroundTheEnds) {
 }
 
 TEST(BezierPath, RotationFacesAlongTheTangentWithoutRoll) {
-    const std::vector<glm::vec3> pts = {{0, 0, 0}, {0, 0, 5}, {0, 0, 10}, {10, 3, 20}, {20, 3, 10}, {20, 10, 10.01f}};
+    const std::vector<glm::vec3> pts = {{0, 0, 0},   {0, 0, 5},   {0, 0, 10},
+                                        {10, 3, 20}, {20, 3, 10}, {20, 10, 10.01f}};
     const BezierPath path(pts);
     // The path starts straight along +Z, so the rotation there is the identity.
     const glm::quat q0 = path.GetRotationAtDistance(0.0f);
@@ -146,7 +150,8 @@ TEST(BezierPath, RotationFacesAlongTheTangentWithoutRoll) {
         EXPECT_GE((q * glm::vec3(0, 1, 0)).y, -1e-4f) << "d=" << d;
         // The tangent is the derivative of position with respect to distance.
         if (d > h && d < path.length() - h) {
-            const glm::vec3 fd = (path.GetPointAtDistance(d + h) - path.GetPointAtDistance(d - h)) / (2 * h);
+            const glm::vec3 fd =
+                (path.GetPointAtDistance(d + h) - path.GetPointAtDistance(d - h)) / (2 * h);
             EXPECT_NEAR(glm::length(fd), 1.0f, 0.01f) << "d=" << d;
             EXPECT_GT(glm::dot(glm::normalize(fd), tangent), 0.999f) << "d=" << d;
         }
@@ -174,14 +179,16 @@ TEST(BezierPath, BadInputIsRejected) {
 
 TEST(BezierPath, RepeatedPointsStayFinite) {
     const BezierPath clean({{0, 0, 0}, {5, 0, 5}, {5, 0, 12}});
-    const BezierPath doubled({{0, 0, 0}, {0, 0, 0}, {5, 0, 5}, {5, 0, 5}, {5, 0, 5}, {5, 0, 12}, {5, 0, 12}});
+    const BezierPath doubled(
+        {{0, 0, 0}, {0, 0, 0}, {5, 0, 5}, {5, 0, 5}, {5, 0, 5}, {5, 0, 12}, {5, 0, 12}});
     EXPECT_NEAR(doubled.length(), clean.length(), 1e-4f);
     EXPECT_EQ(doubled.points().size(), 7u);
     for (int i = 0; i <= 20; ++i) {
         const float d = clean.length() * static_cast<float>(i) / 20.0f;
         EXPECT_LT(glm::distance(doubled.GetPointAtDistance(d), clean.GetPointAtDistance(d)), 1e-4f);
         const glm::quat q = doubled.GetRotationAtDistance(d);
-        EXPECT_TRUE(std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z));
+        EXPECT_TRUE(std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) &&
+                    std::isfinite(q.z));
     }
 
     // All points in one place: a path of length 0 sitting at that point.

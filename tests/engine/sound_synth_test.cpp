@@ -1,4 +1,5 @@
-#include "engine/SoundSynth.h"
+#include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -11,9 +12,7 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
-#include <gtest/gtest.h>
+#include "engine/SoundSynth.h"
 
 namespace {
 
@@ -22,7 +21,8 @@ using engine::AudioClip;
 float Rms(const std::vector<float>& s) {
     double sum = 0.0;
     for (float v : s) sum += static_cast<double>(v) * v;
-    return static_cast<float>(std::sqrt(sum / static_cast<double>(std::max<std::size_t>(s.size(), 1))));
+    return static_cast<float>(
+        std::sqrt(sum / static_cast<double>(std::max<std::size_t>(s.size(), 1))));
 }
 
 float Peak(const std::vector<float>& s) {
@@ -38,12 +38,12 @@ TEST(SoundSynth, EveryClipIsAudibleBoundedAndSized) {
     };
     // Rough sizes: ticks stay short, jingles around a second, the music loop exactly 4 bars.
     const Expect table[] = {
-        {"click", 0.02f, 0.15f}, {"coin", 0.2f, 0.8f},     {"hit", 0.1f, 0.6f},
-        {"whoosh", 0.3f, 1.0f},  {"jingle", 0.8f, 2.0f},   {"music", 8.0f, 8.0f},
-        {"pop", 0.05f, 0.3f},    {"thud", 0.15f, 0.6f},    {"bounce", 0.2f, 0.8f},
+        {"click", 0.02f, 0.15f}, {"coin", 0.2f, 0.8f},      {"hit", 0.1f, 0.6f},
+        {"whoosh", 0.3f, 1.0f},  {"jingle", 0.8f, 2.0f},    {"music", 8.0f, 8.0f},
+        {"pop", 0.05f, 0.3f},    {"thud", 0.15f, 0.6f},     {"bounce", 0.2f, 0.8f},
         {"crash", 0.4f, 1.5f},   {"countdown", 0.1f, 0.5f}, {"fight", 0.5f, 1.5f},
-        {"win", 1.0f, 3.0f},     {"money", 0.6f, 2.0f},    {"swoosh", 0.15f, 0.6f},
-        {"step", 0.3f, 0.8f},    {"skill", 0.3f, 1.0f},    {"upgrade", 0.3f, 1.0f},
+        {"win", 1.0f, 3.0f},     {"money", 0.6f, 2.0f},     {"swoosh", 0.15f, 0.6f},
+        {"step", 0.3f, 0.8f},    {"skill", 0.3f, 1.0f},     {"upgrade", 0.3f, 1.0f},
         {"finish", 0.6f, 2.0f},
     };
     std::vector<std::string> covered;
@@ -57,8 +57,9 @@ TEST(SoundSynth, EveryClipIsAudibleBoundedAndSized) {
         EXPECT_EQ(clip->channels, 1);
         EXPECT_GE(clip->length(), e.minSeconds - 1e-4f);
         EXPECT_LE(clip->length(), e.maxSeconds + 1e-4f);
-        EXPECT_TRUE(std::all_of(clip->samples.begin(), clip->samples.end(),
-                                [](float v) { return std::isfinite(v) && v >= -1.0f && v <= 1.0f; }));
+        EXPECT_TRUE(std::all_of(clip->samples.begin(), clip->samples.end(), [](float v) {
+            return std::isfinite(v) && v >= -1.0f && v <= 1.0f;
+        }));
         EXPECT_LE(Peak(clip->samples), 0.9f);
         EXPECT_GT(Peak(clip->samples), 0.5f);
         EXPECT_GT(Rms(clip->samples), 0.03f);
@@ -84,7 +85,8 @@ TEST(SoundSynth, LoopsJoinSeamlessly) {
         // signal takes anyway, so no click is heard at the seam.
         std::vector<float> steps;
         for (std::size_t i = 1; i < s.size(); ++i) steps.push_back(std::abs(s[i] - s[i - 1]));
-        std::nth_element(steps.begin(), steps.begin() + static_cast<long>(steps.size() * 99 / 100), steps.end());
+        std::nth_element(steps.begin(), steps.begin() + static_cast<long>(steps.size() * 99 / 100),
+                         steps.end());
         const float typical = steps[steps.size() * 99 / 100];
         const float seam = std::abs(s.front() - s.back());
         EXPECT_LT(seam, 0.02f);
@@ -139,8 +141,10 @@ TEST(SoundSynth, SharedAndDeterministic) {
 
 TEST(SoundSynth, RenderingEverythingIsQuick) {
     const auto start = std::chrono::steady_clock::now();
-    for (const std::string& name : engine::SynthesizedClipNames()) (void)engine::RenderSynthesizedClip(name);
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    for (const std::string& name : engine::SynthesizedClipNames())
+        (void)engine::RenderSynthesizedClip(name);
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     // Generous: a debug or sanitizer build is several times slower than release.
     EXPECT_LT(ms, 2000.0);
     RecordProperty("render_all_ms", std::to_string(ms));
@@ -152,11 +156,13 @@ std::vector<unsigned char> ReadAll(const std::filesystem::path& p) {
 }
 
 std::uint32_t U32(const std::vector<unsigned char>& b, std::size_t at) {
-    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
+    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) |
+           (static_cast<std::uint32_t>(b[at + 3]) << 24);
 }
 
 TEST(AudioClip, WavFileHoldsTheSamples) {
-    const auto dir = std::filesystem::temp_directory_path() / ("marrow_wav_" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("marrow_wav_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     AudioClip clip;
     clip.name = "probe";
@@ -173,8 +179,8 @@ TEST(AudioClip, WavFileHoldsTheSamples) {
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RIFF");
     EXPECT_EQ(U32(bytes, 4), 36u + 12u);
     EXPECT_EQ(std::string(bytes.begin() + 8, bytes.begin() + 16), "WAVEfmt ");
-    EXPECT_EQ(bytes[22], 2);               // channels
-    EXPECT_EQ(U32(bytes, 24), 22050u);     // sample rate
+    EXPECT_EQ(bytes[22], 2);                 // channels
+    EXPECT_EQ(U32(bytes, 24), 22050u);       // sample rate
     EXPECT_EQ(U32(bytes, 28), 22050u * 4u);  // bytes per second
     EXPECT_EQ(U32(bytes, 40), 12u);
     auto sample = [&](std::size_t i) {
