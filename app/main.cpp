@@ -1,2 +1,93 @@
-// Placeholder until the command line lands.
-int main() { return 0; }
+// The marrow executable: command line, backend choice, saved state, main loop.
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
+#include "Options.h"
+#include "content/GameContent.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Preferences.h"
+#include "engine/Random.h"
+#include "engine/SqlitePreferenceStore.h"
+#include "engine/backend/HeadlessBackend.h"
+#ifdef MARROW_HAS_DESKTOP
+#include "engine/backend/desktop/DesktopBackend.h"
+#endif
+
+namespace {
+
+int Run(const AppOptions& o) {
+    engine::LogLevel level = engine::LogLevel::Warning;
+    engine::ParseLogLevel(o.logLevel, level);
+    engine::Log::SetPrintLevel(level);
+
+    const std::filesystem::path dataDir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
+
+    std::vector<engine::PointerEvent> script;
+    if (!o.inputFile.empty()) {
+        try {
+            script = engine::LoadPointerScript(o.inputFile);
+        } catch (const std::exception& e) {
+            std::cerr << "marrow: " << e.what() << '\n';
+            return 2;
+        }
+    }
+
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    if (ec) {
+        std::cerr << "marrow: cannot create data folder " << dataDir.string() << ": "
+                  << ec.message() << '\n';
+        return 2;
+    }
+    engine::Log::SetFile((dataDir / "marrow.log").string());
+    engine::PlayerPrefs::Install(engine::SqlitePreferenceStore::Open(dataDir));
+
+    engine::Engine eng;
+    engine::Random::InitState(o.seed);
+    content::RegisterGameContent();
+
+    engine::BackendSettings settings;
+    settings.width = o.windowWidth;
+    settings.height = o.windowHeight;
+    settings.fullscreen = o.fullscreen;
+    settings.screenshotPath = o.screenshot;
+
+    std::unique_ptr<engine::Backend> backend;
+    bool headless = o.headless;
+#ifdef MARROW_HAS_DESKTOP
+    if (!headless) {
+        auto desktop = std::make_unique<engine::DesktopBackend>();
+        if (desktop->Init(settings)) {
+            backend = std::move(desktop);
+        } else {
+            std::cerr << "marrow: no window could be opened here; run with --headless\n";
+            return 1;
+        }
+    }
+#else
+    headless = true;
+#endif
+    if (!backend) {
+        backend = std::make_unique<engine::HeadlessBackend>(std::move(script));
+        backend->Init(settings);
+    }
+    const long frames = o.frames > 0 ? o.frames : (headless ? 300 : 0);
+    eng.world().LoadScene(o.demo ? content::kDemoScene : 0);
+    engine::RunLoop(eng, *backend, frames);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    AppOptions options;
+    if (int code = ParseOptions(argc, argv, options); code >= 0) return code;
+    try {
+        return Run(options);
+    } catch (const std::exception& e) {
+        std::cerr << "marrow: " << e.what() << '\n';
+        return 1;
+    }
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The command line of the marrow executable.
+#include <string>
+
+struct AppOptions {
+    bool headless = false;
+    long frames = 0;  // 0: until the window closes (headless: 300)
+    unsigned long long seed = 1;
+    std::string dataDir;  // empty: $XDG_DATA_HOME/marrow, else ~/.local/share/marrow
+    std::string inputFile;
+    std::string logLevel = "warning";
+    int variant = 0;
+    bool dumpPrefs = false;
+    std::string screenshot;
+    std::string window = "720x1280";
+    bool fullscreen = false;
+    bool demo = false;
+    int windowWidth = 720;
+    int windowHeight = 1280;
+};
+
+// Fills `out` from the arguments. Returns -1 to go on, or the exit code to stop with
+// (0 after --help, 2 after printing a one-line error).
+int ParseOptions(int argc, char** argv, AppOptions& out);
+
+// The default data folder.
+std::string DefaultDataDir();

@@ -1,0 +1,39 @@
+#pragma once
+// A backend feeds the engine its clock and pointer, and shows (or not) what the world holds.
+// The game never asks which backend runs it.
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class Engine;
+
+struct BackendSettings {
+    int width = 720;   // portrait 9:16
+    int height = 1280;
+    bool fullscreen = false;
+    std::string title = "Marrow";
+    std::string screenshotPath;  // when set, the last frame is written there as PNG
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    // Prepares the backend; false (with a logged reason) when it cannot run here.
+    virtual bool Init(const BackendSettings& settings) = 0;
+    // Reads the pointer and window events into engine::Input; false once the app should quit.
+    virtual bool PollEvents() = 0;
+    // Seconds of real time the coming frame covers, and the backend clock.
+    virtual float FrameDelta() = 0;
+    virtual double RealNow() = 0;
+    // After the engine frame: draw it (the desktop backend), pace to the target frame rate.
+    virtual void Present(Engine& engine) = 0;
+    // Called once after the last frame (screenshots are written here).
+    virtual void Shutdown(Engine& /*engine*/) {}
+};
+
+// Runs frames until the backend asks to quit or `maxFrames` frames ran (0: no limit).
+// Returns the number of frames run.
+long RunLoop(Engine& engine, Backend& backend, long maxFrames);
+
+}  // namespace engine
