@@ -40,7 +40,7 @@ enum class Health { Sound, Damaged, Unavailable };
 struct Outcome {
     Health health = Health::Sound;
     std::string reason;
-    bool ok() const { return health == Health::Sound; }
+    [[nodiscard]] bool ok() const { return health == Health::Sound; }
 };
 
 // Only a file SQLite calls damaged is moved aside; locks, permissions and I/O errors leave it be.
@@ -155,10 +155,10 @@ Outcome Configure(sqlite3* db, const fs::path& path, bool onDisk) {
     Outcome o = QueryFirst(db, "PRAGMA user_version", nullptr, &version);
     if (!o.ok()) return o;
     if (version == 0) {
-        const std::string migrate = std::string("BEGIN IMMEDIATE; ") + kCreateSchema +
-                                    "; PRAGMA user_version = " +
-                                    std::to_string(SqlitePreferenceStore::kSchemaVersion) +
-                                    "; COMMIT";
+        const std::string migrate =
+            std::string("BEGIN IMMEDIATE; ") + kCreateSchema +
+            "; PRAGMA user_version = " + std::to_string(SqlitePreferenceStore::kSchemaVersion) +
+            "; COMMIT";
         o = Exec(db, migrate.c_str());
         if (!o.ok()) {
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -208,8 +208,9 @@ Outcome LoadRows(sqlite3* db, const std::string& where, MemoryPreferenceStore& v
             }
         } else if (type == static_cast<int>(PrefType::String) && storage == SQLITE_TEXT) {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, 2));
-            values.SetString(key, std::string_view(text, static_cast<std::size_t>(
-                                                             sqlite3_column_bytes(raw, 2))));
+            values.SetString(
+                key,
+                std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(raw, 2))));
             read = true;
         }
         if (!read) {
@@ -235,8 +236,8 @@ Outcome UseDatabase(const fs::path& path, int flags, bool configure, Opened& out
     if (o.ok() && configure) o = Configure(out.db.get(), path, !path.empty() && path != ":memory:");
     if (o.ok()) {
         sqlite3_stmt* raw = nullptr;
-        const int rc = sqlite3_prepare_v3(out.db.get(), kUpsert, -1, SQLITE_PREPARE_PERSISTENT,
-                                          &raw, nullptr);
+        const int rc =
+            sqlite3_prepare_v3(out.db.get(), kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
         out.upsert.reset(raw);
         if (rc != SQLITE_OK) o = Failure(out.db.get(), rc);
     }
@@ -302,7 +303,8 @@ std::string FreeName(const fs::path& path, std::string_view tag) {
     std::string name = base;
     for (int n = 2;; ++n) {
         bool taken = Exists(name);
-        for (std::string_view suffix : kSideSuffixes) taken = taken || Exists(name + std::string(suffix));
+        for (std::string_view suffix : kSideSuffixes)
+            taken = taken || Exists(name + std::string(suffix));
         if (!taken) return name;
         name = base + "-" + std::to_string(n);
     }
@@ -324,8 +326,8 @@ bool MoveAside(const fs::path& path, const std::string& reason) {
         if (Exists(side)) fs::rename(side, aside + std::string(suffix), ec);
     }
     SyncDirectory(path.parent_path());
-    Log::Error("preference file " + path.string() + " is damaged (" + reason + "); moved aside to " +
-               aside);
+    Log::Error("preference file " + path.string() + " is damaged (" + reason +
+               "); moved aside to " + aside);
     return true;
 }
 
@@ -373,8 +375,8 @@ bool RestoreFromBackup(const fs::path& path) {
 std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::OpenInMemory() {
     std::unique_ptr<SqlitePreferenceStore> store(new SqlitePreferenceStore());
     Opened opened;
-    const Outcome o = UseDatabase(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
-                                                  SQLITE_OPEN_MEMORY, true, opened);
+    const Outcome o = UseDatabase(
+        ":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY, true, opened);
     if (!o.ok()) {
         Log::Error("cannot open an in-memory preference database: " + o.reason);
         return store;
@@ -462,7 +464,9 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const fs::pat
     return store;
 }
 
-SqlitePreferenceStore::~SqlitePreferenceStore() { CloseDatabase(true); }
+SqlitePreferenceStore::~SqlitePreferenceStore() {
+    CloseDatabase(true);
+}
 
 void SqlitePreferenceStore::CloseDatabase(bool checkpoint) {
     if (db_ == nullptr) return;
@@ -484,9 +488,11 @@ bool SqlitePreferenceStore::FileStillOurs() const {
 void SqlitePreferenceStore::Write(std::string_view key,
                                   const std::variant<int, float, std::string>& value) {
     const std::string name(key);
-    const std::string where = path_.empty() ? std::string("the in-memory database") : path_.string();
+    const std::string where =
+        path_.empty() ? std::string("the in-memory database") : path_.string();
     if (db_ == nullptr) {
-        Log::Error("cannot save preference \"" + name + "\": no preference file is open; "
+        Log::Error("cannot save preference \"" + name +
+                   "\": no preference file is open; "
                    "the value is kept in memory only");
         return;
     }
@@ -548,9 +554,13 @@ std::string SqlitePreferenceStore::GetString(std::string_view key,
     return cache_.GetString(key, defaultValue);
 }
 
-bool SqlitePreferenceStore::HasKey(std::string_view key) const { return cache_.HasKey(key); }
+bool SqlitePreferenceStore::HasKey(std::string_view key) const {
+    return cache_.HasKey(key);
+}
 
-std::vector<PrefEntry> SqlitePreferenceStore::All() const { return cache_.All(); }
+std::vector<PrefEntry> SqlitePreferenceStore::All() const {
+    return cache_.All();
+}
 
 bool SqlitePreferenceStore::LimitPages(std::int64_t pages) {
     if (db_ == nullptr) return false;

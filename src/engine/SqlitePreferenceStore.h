@@ -22,7 +22,7 @@ struct sqlite3_stmt;
 namespace engine {
 
 class SqlitePreferenceStore final : public PreferenceStore {
-public:
+  public:
     static constexpr int kSchemaVersion = 1;
     static constexpr std::string_view kFileName = "prefs.sqlite3";
     static constexpr std::string_view kBackupSuffix = ".bak";
@@ -54,7 +54,7 @@ public:
     // grow it further fails the way a full disk does. False when no database is open.
     bool LimitPages(std::int64_t pages);
 
-private:
+  private:
     SqlitePreferenceStore() = default;
     void Write(std::string_view key, const std::variant<int, float, std::string>& value);
     // Closes the database; without a checkpoint when the file at path_ may no longer be ours.

@@ -49,7 +49,8 @@ bool IsSideFile(const std::string& name) {
 }
 
 // Files in `dir` whose name starts with `prefix`; SQLite's side files only when asked for.
-std::vector<fs::path> Named(const fs::path& dir, const std::string& prefix, bool sideFiles = false) {
+std::vector<fs::path> Named(const fs::path& dir, const std::string& prefix,
+                            bool sideFiles = false) {
     std::vector<fs::path> found;
     for (const auto& e : fs::directory_iterator(dir)) {
         const std::string name = e.path().filename().string();
@@ -63,7 +64,7 @@ std::vector<fs::path> Named(const fs::path& dir, const std::string& prefix, bool
 
 // A plain connection to look at or tamper with a file behind the store's back.
 class RawDb {
-public:
+  public:
     explicit RawDb(const fs::path& path) { sqlite3_open(path.c_str(), &db_); }
     ~RawDb() { sqlite3_close(db_); }
     void Exec(const std::string& sql) {
@@ -89,12 +90,12 @@ public:
         return rows;
     }
 
-private:
+  private:
     sqlite3* db_ = nullptr;
 };
 
 class PrefsStoreTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         static std::atomic<int> counter{0};
         dir_ = fs::temp_directory_path() /
@@ -109,8 +110,8 @@ protected:
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }
-    fs::path File() const { return dir_ / "prefs.sqlite3"; }
-    fs::path Backup() const { return dir_ / "prefs.sqlite3.bak"; }
+    [[nodiscard]] fs::path File() const { return dir_ / "prefs.sqlite3"; }
+    [[nodiscard]] fs::path Backup() const { return dir_ / "prefs.sqlite3.bak"; }
 
     // Writes values in one session, then opens once more so that the backup holds them.
     void SeedWithBackup() {
@@ -346,9 +347,9 @@ TEST_F(PrefsStoreTest, FileRemovedWhileInUseIsLoggedAndPlayGoesOn) {
         auto store = SqlitePreferenceStore::Open(dir_);
         fs::remove(File());
         store->SetInt("currentLevel", 9);
-        EXPECT_TRUE(Log::Contains("cannot save preference \"currentLevel\": " + File().string() +
-                                      " was removed",
-                                  LogLevel::Error));
+        EXPECT_TRUE(Log::Contains(
+            "cannot save preference \"currentLevel\": " + File().string() + " was removed",
+            LogLevel::Error));
         EXPECT_EQ(store->GetInt("currentLevel", 0), 9);
         EXPECT_FALSE(store->Persistent());
         store->SetInt("Sound", 0);
