@@ -1,0 +1,44 @@
+#pragma once
+// The enemy table: one entry per robot in fight order. Loaded from the "enemies" data table;
+// fields not needed yet by the code are kept so that later screens can read them.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "track/EnumManager.h"
+
+namespace engine {
+struct AudioClip;
+}
+
+class EnemyData {
+public:
+    struct EnemyInfo {
+        EnumManager::EnemyTypes enemyType = EnumManager::EnemyTypes::Red_Robot;
+        std::string enemyName;
+        int index = 0;
+        int healthPoints = 0;
+        int healthPoints_2 = 0;
+        int healthPoints_Swipe = 0;
+        int healthPoints_2_Swipe = 0;
+        float hitPointsPerPunch = 0.0f;
+        std::string faceSprite;
+        std::string faceSprite_JumpVariant;
+        std::string levelEndSprite;
+        std::string levelEndEnemyNameSprite;
+        std::string midPathEnemyTemplate;
+        std::vector<std::shared_ptr<engine::AudioClip>> enemySoundClipsWhenHit;
+        int minPosibleValue = 0;
+        int maxPosibleValue = 0;
+    };
+
+    std::vector<EnemyInfo> enemyInfos;
+
+    // Throws std::out_of_range for an index outside the table.
+    EnumManager::EnemyTypes GetEnemyType(int enemyId) const;
+
+    // Parses the JSON table {"enemies": [{...}, ...]}; throws std::runtime_error naming the
+    // entry and field at fault. Unknown fields are ignored; missing numbers read 0.
+    static EnemyData FromJson(std::string_view json);
+};
