@@ -1,0 +1,217 @@
+#pragma once
+// IdleCurrency: every coin amount, price and earning of the game. An amount is
+// mantissa x 10^exponent with a double mantissa (normally in [0.1, 1)) and an int exponent.
+//
+// Mapping of the original value type to C++:
+// - The platform "decimal" type has no C++ counterpart; long double stands in for it. Like
+//   decimal it is first narrowed to double and then goes through the scaling rule.
+// - "char" of the original is a UTF-16 code unit, char16_t here. Integer types of every width
+//   convert implicitly; floating types only explicitly, as in the original.
+// - Division by a zero amount throws DivideByZeroError (a std::domain_error), narrowing out of
+//   range throws std::overflow_error, comparing against an unsupported object throws
+//   std::invalid_argument.
+// - operator== and the ordering operators compare amounts ((450, 0) == (0.45, 3)); Equals()
+//   compares the two fields exactly. For that reason there is no std::hash: GetHashCode() is
+//   only consistent with Equals().
+#include <any>
+#include <concepts>
+#include <cstdint>
+#include <iosfwd>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace MyCurrency {
+
+class IIdleCurrencyFormatter;
+
+class DivideByZeroError : public std::domain_error {
+public:
+    using std::domain_error::domain_error;
+};
+
+// Integer operand types of the mixed operators (bool is its own case).
+template <class T>
+concept CurrencyInteger = std::integral<T> && !std::same_as<T, bool>;
+
+class IdleCurrency {
+public:
+    static const IdleCurrency Zero;
+
+    constexpr IdleCurrency() = default;
+    // Stores the pair as given, without normalising.
+    constexpr IdleCurrency(double value, int exp) : m_value(value), m_exp(exp) {}
+    // From a number by the scaling rule (repeated division by 10.0). Throws std::overflow_error
+    // for an infinite number, which the rule could never bring below 1.
+    template <CurrencyInteger T>
+    IdleCurrency(T value) : IdleCurrency(Scaled(static_cast<double>(value))) {}  // NOLINT
+    template <std::floating_point T>
+    explicit IdleCurrency(T value) : IdleCurrency(Scaled(static_cast<double>(value))) {}
+    // true is (1.0, 0), false is zero.
+    template <std::same_as<bool> B>
+    IdleCurrency(B value) : m_value(value ? 1.0 : 0.0), m_exp(0) {}  // NOLINT
+
+    double Value() const { return m_value; }
+    int Exp() const { return m_exp; }
+
+    // The formatter behind ToString(); an IdleCurrencyToShortString made on first use.
+    static const IIdleCurrencyFormatter& currencyFormatter();
+
+    // ---- conversions out ----
+    // 10^exp x mantissa; the largest finite double once the exponent is above 307.
+    double RealValue() const;
+    explicit operator bool() const { return m_value != 0.0; }
+    explicit operator std::uint8_t() const;
+    explicit operator char16_t() const;
+    explicit operator std::uint16_t() const;
+    explicit operator std::int16_t() const;
+    explicit operator std::int32_t() const;
+    explicit operator std::int64_t() const;
+    explicit operator std::uint32_t() const;
+    explicit operator std::uint64_t() const;
+    explicit operator float() const;
+    explicit operator double() const;
+
+    // ---- arithmetic ----
+    static IdleCurrency Add(const IdleCurrency& a, const IdleCurrency& b);
+    static IdleCurrency Subtract(const IdleCurrency& a, const IdleCurrency& b);
+    static IdleCurrency Multiply(const IdleCurrency& a, const IdleCurrency& b);
+    static IdleCurrency Divide(const IdleCurrency& a, const IdleCurrency& b);
+    static IdleCurrency Abs(const IdleCurrency& value);
+    IdleCurrency ToAbs() const { return Abs(*this); }
+    int Sign() const { return m_value > 0.0 ? 1 : (m_value < 0.0 ? -1 : 0); }
+
+    IdleCurrency& operator+=(const IdleCurrency& b) { return *this = Add(*this, b); }
+    IdleCurrency& operator-=(const IdleCurrency& b) { return *this = Subtract(*this, b); }
+    IdleCurrency& operator*=(const IdleCurrency& b) { return *this = Multiply(*this, b); }
+    IdleCurrency& operator/=(const IdleCurrency& b) { return *this = Divide(*this, b); }
+    IdleCurrency& operator+=(float b) { return *this = Add(*this, IdleCurrency(b)); }
+    IdleCurrency& operator-=(float b) { return *this = Subtract(*this, IdleCurrency(b)); }
+    IdleCurrency& operator*=(float b) { return *this = Multiply(*this, IdleCurrency(b)); }
+    IdleCurrency& operator/=(float b) { return *this = Divide(*this, IdleCurrency(b)); }
+
+    // ---- ordering ----
+    // Negative, zero or positive; both sides are compared in their display form.
+    static int Compare(const IdleCurrency& left, const IdleCurrency& right);
+    // right holds an IdleCurrency or a number of a type the constructors take (bool, the
+    // integer types, float, double, long double; plain char is text and not accepted).
+    // An empty std::any or another type throws std::invalid_argument.
+    static int Compare(const IdleCurrency& left, const std::any& right);
+    template <class T>
+        requires std::is_arithmetic_v<T>
+    static int Compare(const IdleCurrency& left, T right) {
+        return Compare(left, IdleCurrency(right));
+    }
+    int CompareTo(const IdleCurrency& value) const { return Compare(*this, value); }
+    int CompareTo(const std::any& value) const { return Compare(*this, value); }
+    template <class T>
+        requires std::is_arithmetic_v<T>
+    int CompareTo(T value) const {
+        return Compare(*this, IdleCurrency(value));
+    }
+
+    // Both fields exactly, no normalising ((450, 0) is not Equals to (0.45, 3)).
+    bool Equals(const IdleCurrency& other) const;
+    bool Equals(const std::any& other) const;
+    int GetHashCode() const;
+
+    // ---- text ----
+    std::string ToString() const;
+    std::string ToStringInCurrency() const { return ToString(); }
+    // Replaces this value by its display form.
+    void Format() { *this = Format(*this); }
+    // The display form: exponent 0 or a multiple of 3, mantissa below 1000.
+    static IdleCurrency Format(const IdleCurrency& a);
+
+    // The saved text form written and read with the process's current locale (decimal
+    // separator and digit grouping of LC_NUMERIC). The game itself saves only through
+    // IdleCurrencyExtension, which is locale-independent.
+    static std::string GetStringForSave(const IdleCurrency& value);
+    static IdleCurrency SetValueFromString(std::string_view s, const IdleCurrency& idleCurrency);
+
+private:
+    static IdleCurrency Scaled(double x);
+    void Negate() { m_value = -m_value; }
+    friend IdleCurrency operator-(const IdleCurrency& a);
+
+    double m_value = 0.0;
+    int m_exp = 0;
+};
+
+inline constexpr IdleCurrency IdleCurrency::Zero{0.0, 0};
+
+// ---- operators ----
+inline IdleCurrency operator+(const IdleCurrency& a) { return a; }
+inline IdleCurrency operator-(const IdleCurrency& a) {
+    IdleCurrency r = a;
+    r.Negate();
+    return r;
+}
+
+inline IdleCurrency operator+(const IdleCurrency& a, const IdleCurrency& b) {
+    return IdleCurrency::Add(a, b);
+}
+inline IdleCurrency operator-(const IdleCurrency& a, const IdleCurrency& b) {
+    return IdleCurrency::Subtract(a, b);
+}
+inline IdleCurrency operator*(const IdleCurrency& a, const IdleCurrency& b) {
+    return IdleCurrency::Multiply(a, b);
+}
+inline IdleCurrency operator/(const IdleCurrency& a, const IdleCurrency& b) {
+    return IdleCurrency::Divide(a, b);
+}
+
+// A float or integer operand goes through the scaling rule first. A double operand must be
+// made a currency explicitly: the original only mixes in float and int, and a silent double
+// would give other mantissa bits than the float the original code used.
+#define MARROW_CURRENCY_MIXED_OPERATOR(op, fn)                                                 \
+    inline IdleCurrency operator op(const IdleCurrency& a, float b) {                          \
+        return IdleCurrency::fn(a, IdleCurrency(b));                                           \
+    }                                                                                          \
+    inline IdleCurrency operator op(float a, const IdleCurrency& b) {                          \
+        return IdleCurrency::fn(IdleCurrency(a), b);                                           \
+    }                                                                                          \
+    template <CurrencyInteger T>                                                               \
+    IdleCurrency operator op(const IdleCurrency& a, T b) {                                     \
+        return IdleCurrency::fn(a, IdleCurrency(b));                                           \
+    }                                                                                          \
+    template <CurrencyInteger T>                                                               \
+    IdleCurrency operator op(T a, const IdleCurrency& b) {                                     \
+        return IdleCurrency::fn(IdleCurrency(a), b);                                           \
+    }                                                                                          \
+    IdleCurrency operator op(const IdleCurrency& a, double b) = delete;                        \
+    IdleCurrency operator op(double a, const IdleCurrency& b) = delete;                        \
+    IdleCurrency operator op(const IdleCurrency& a, long double b) = delete;                   \
+    IdleCurrency operator op(long double a, const IdleCurrency& b) = delete;                   \
+    IdleCurrency operator op(const IdleCurrency& a, bool b) = delete;                          \
+    IdleCurrency operator op(bool a, const IdleCurrency& b) = delete;
+
+MARROW_CURRENCY_MIXED_OPERATOR(+, Add)
+MARROW_CURRENCY_MIXED_OPERATOR(-, Subtract)
+MARROW_CURRENCY_MIXED_OPERATOR(*, Multiply)
+MARROW_CURRENCY_MIXED_OPERATOR(/, Divide)
+#undef MARROW_CURRENCY_MIXED_OPERATOR
+
+inline bool operator==(const IdleCurrency& a, const IdleCurrency& b) {
+    return IdleCurrency::Compare(a, b) == 0;
+}
+inline bool operator!=(const IdleCurrency& a, const IdleCurrency& b) {
+    return IdleCurrency::Compare(a, b) != 0;
+}
+inline bool operator<(const IdleCurrency& a, const IdleCurrency& b) {
+    return IdleCurrency::Compare(a, b) < 0;
+}
+inline bool operator<=(const IdleCurrency& a, const IdleCurrency& b) {
+    return IdleCurrency::Compare(a, b) <= 0;
+}
+inline bool operator>(const IdleCurrency& a, const IdleCurrency& b) {
+    return IdleCurrency::Compare(a, b) > 0;
+}
+inline bool operator>=(const IdleCurrency& a, const IdleCurrency& b) {
+    return IdleCurrency::Compare(a, b) >= 0;
+}
+
+// Writes ToString() (the active formatter's text).
+std::ostream& operator<<(std::ostream& out, const IdleCurrency& value);
+
+}  // namespace MyCurrency

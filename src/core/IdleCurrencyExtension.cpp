@@ -1,0 +1,68 @@
+#include "core/IdleCurrencyExtension.h"
+
+#include <charconv>
+
+#include "core/NumberText.h"
+#include "engine/Log.h"
+#include "engine/Preferences.h"
+
+namespace MyCurrency {
+
+std::string IdleCurrencyExtension::GetStringForSave(const IdleCurrency& value) {
+    std::string out;
+    text::AppendGeneral15(out, value.Value(), ".");
+    out += '#';
+    char buf[16];
+    auto res = std::to_chars(buf, buf + sizeof buf, value.Exp());
+    out.append(buf, res.ptr);
+    return out;
+}
+
+namespace {
+
+bool TryParseSaved(std::string_view s, IdleCurrency& out) {
+    static const text::NumberSeparators kInvariant = text::NumberSeparators::Invariant();
+    const std::size_t hash = s.find('#');
+    double m = 0.0;
+    if (!text::ParseFloat(s.substr(0, hash), kInvariant, m)) return false;
+    int e = 0;
+    if (hash != std::string_view::npos) {
+        std::string_view second = s.substr(hash + 1);
+        second = second.substr(0, second.find('#'));
+        if (!text::ParseInt(second, e)) return false;
+    }
+    out = IdleCurrency(m, e);
+    return true;
+}
+
+}  // namespace
+
+IdleCurrency IdleCurrencyExtension::SetValueFromString(std::string_view s,
+                                                       const IdleCurrency& idleCurrency) {
+    IdleCurrency parsed;
+    return TryParseSaved(s, parsed) ? parsed : idleCurrency;
+}
+
+IdleCurrency IdleCurrencyExtension::LoadIdleCurrencyFromPreference(
+    std::string_view key, const IdleCurrency& defaultValue) {
+    if (!engine::PlayerPrefs::HasKey(key)) return defaultValue;
+    const std::string stored = engine::PlayerPrefs::GetString(key);
+    IdleCurrency parsed;
+    if (TryParseSaved(stored, parsed)) return parsed;
+    // The broken text stays until the next save replaces it.
+    engine::Log::Warning("Saved amount \"" + std::string(key) + "\" holds \"" + stored +
+                         "\", which is no amount; the default is used");
+    return defaultValue;
+}
+
+void IdleCurrencyExtension::SaveIdleCurrencyFromPreference(std::string_view key,
+                                                           const IdleCurrency& value) {
+    engine::PlayerPrefs::SetString(key, GetStringForSave(value));
+}
+
+IdleCurrency IdleCurrencyExtension::ConvertStringToIdleCurrency(std::string_view s,
+                                                                const IdleCurrency& defaultValue) {
+    return SetValueFromString(s, defaultValue);
+}
+
+}  // namespace MyCurrency
