@@ -1,0 +1,13 @@
+#pragma once
+// Stops a falling body dead when it lands on a platform, so it does not bounce or slide off.
+#include "engine/Component.h"
+#include "engine/Object.h"
+#include "engine/Rigidbody.h"
+
+class DetectCollision : public engine::Component {
+public:
+    engine::Ref<engine::Rigidbody> rb;
+
+    void Awake() override;
+    void OnCollisionEnter(const engine::Collision& collision) override;
+};
