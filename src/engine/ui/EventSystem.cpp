@@ -1,0 +1,204 @@
+#include "engine/ui/EventSystem.h"
+
+#include <exception>
+#include <string>
+
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+
+namespace engine::ui {
+namespace {
+
+// Visits active objects under the enabled root canvases in draw order (parents first) with the
+// canvas-group state in force there. Each rectangle is synced before its object is visited.
+// Children are walked from a snapshot, so a visit may change the tree.
+template <class Fn>
+void WalkUi(Fn&& visit) {
+    for (Canvas* canvas : Canvas::RootCanvasesInDrawOrder()) {
+        struct Item {
+            GameObject* go;
+            GroupState state;
+        };
+        std::vector<Item> stack{{&canvas->gameObject(), GroupState{}}};
+        while (!stack.empty()) {
+            Item it = stack.back();
+            stack.pop_back();
+            GameObject& go = *it.go;
+            if (&go != &canvas->gameObject()) {
+                // A switched-off nested canvas hides its part of the tree.
+                if (const Canvas* nested = go.GetComponent<Canvas>(); nested && !nested->enabled())
+                    continue;
+            }
+            const GroupState state = ApplyGroups(go, it.state);
+            if (const RectTransform* rt = go.GetComponent<RectTransform>()) rt->SyncSelf();
+            visit(go, *canvas, state);
+            const auto& kids = go.transform().children();
+            for (auto k = kids.rbegin(); k != kids.rend(); ++k) {
+                GameObject& child = (*k)->gameObject();
+                if (child.activeSelf()) stack.push_back({&child, state});
+            }
+        }
+    }
+}
+
+// Calls every active, enabled Handler component on `go` itself (not its parents).
+template <class Handler, class Method>
+void ExecuteOn(GameObject* go, PointerEventData& e, Method method) {
+    if (!go || !go->activeInHierarchy()) return;
+    std::vector<Ref<Component>> targets;
+    for (const auto& c : go->components()) {
+        if (c->isActiveAndEnabled() && dynamic_cast<Handler*>(c.get())) targets.emplace_back(c.get());
+    }
+    for (const Ref<Component>& ref : targets) {
+        Component* c = ref.get();
+        if (!c || !c->isActiveAndEnabled()) continue;
+        try {
+            (dynamic_cast<Handler*>(c)->*method)(e);
+        } catch (const std::exception& ex) {
+            Log::Error("UI event handler on '" + go->name + "' failed: " + ex.what());
+        }
+    }
+}
+
+// The event goes to the first object from `go` upwards that handles it; returns that object.
+template <class Handler, class Method>
+GameObject* ExecuteHierarchy(GameObject* go, PointerEventData& e, Method method) {
+    GameObject* target = FindEventHandler<Handler>(go);
+    if (target) ExecuteOn<Handler>(target, e, method);
+    return target;
+}
+
+}  // namespace
+
+std::vector<UiElement> CollectUi() {
+    std::vector<UiElement> out;
+    WalkUi([&](GameObject& go, Canvas& canvas, const GroupState& state) {
+        for (Graphic* g : go.GetComponents<Graphic>()) {
+            if (!g->isActiveAndEnabled()) continue;
+            out.push_back({g, &canvas, state.alpha, state.blocksRaycasts, state.interactable});
+        }
+    });
+    return out;
+}
+
+void EventSystem::UpdateLayouts() {
+    WalkUi([](GameObject& go, Canvas&, const GroupState&) {
+        for (LayoutGroup* l : go.GetComponents<LayoutGroup>()) {
+            if (l->isActiveAndEnabled()) l->ApplyLayout();
+        }
+    });
+}
+
+void EventSystem::RefreshSelectables() {
+    WalkUi([](GameObject& go, Canvas&, const GroupState&) {
+        for (Selectable* s : go.GetComponents<Selectable>()) {
+            if (s->isActiveAndEnabled()) s->UpdateVisualState();
+        }
+    });
+}
+
+EventSystem* EventSystem::current() {
+    return Engine::HasCurrent() ? Engine::Current().GetSystem<EventSystem>() : nullptr;
+}
+
+std::vector<RaycastResult> EventSystem::RaycastAll(Vec2 screenPoint, int layer) const {
+    const std::vector<UiElement> all = CollectUi();
+    std::vector<RaycastResult> hits;
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+        Graphic* g = it->graphic;
+        if (!g->raycastTarget || !it->blocksRaycasts) continue;
+        if (layer >= 0 && g->gameObject().layer != layer) continue;
+        if (!g->HitTest(screenPoint)) continue;
+        hits.push_back({&g->gameObject(), g, it->canvas});
+    }
+    return hits;
+}
+
+bool EventSystem::IsPointerOverUI(int layer) const { return PointerOverObject(layer) != nullptr; }
+
+GameObject* EventSystem::PointerOverObject(int layer) const {
+    const Vec3 p = Input::mousePosition();
+    const auto hits = RaycastAll(Vec2(p.x, p.y), layer);
+    return hits.empty() ? nullptr : hits.front().gameObject;
+}
+
+// ---- pointer -----------------------------------------------------------------------------------
+
+void EventSystem::BeforeUpdate() {
+    UpdateLayouts();
+    const InputState& in = Input::S();
+    const Vec2 pos = in.pointer;
+    if (in.pressedThisFrame) ProcessPress(pos);
+    if (in.held && !in.pressedThisFrame) ProcessMove(pos);
+    if (in.releasedThisFrame) ProcessRelease(pos);
+}
+
+void EventSystem::AfterLateUpdate() {
+    UpdateLayouts();
+    RefreshSelectables();
+}
+
+void EventSystem::ProcessPress(Vec2 pos) {
+    const auto hits = RaycastAll(pos);
+    GameObject* hit = hits.empty() ? nullptr : hits.front().gameObject;
+    // A press away from the selected element deselects it; a selectable pressed selects itself.
+    if (FindEventHandler<Selectable>(hit) != selected_.get()) selected_.reset();
+    PointerEventData e{pos, pos, {0, 0}, nullptr, hit, false};
+    GameObject* down = ExecuteHierarchy<IPointerDownHandler>(hit, e, &IPointerDownHandler::OnPointerDown);
+    // Something that only clicks still owns the press, so that its click can follow.
+    if (!down) down = FindEventHandler<IPointerClickHandler>(hit);
+    pressed_ = down;
+    dragTarget_ = FindEventHandler<IDragHandler>(hit);
+    pressing_ = true;
+    eligibleForClick_ = true;
+    dragging_ = false;
+    pressPosition_ = lastPosition_ = pos;
+}
+
+void EventSystem::ProcessMove(Vec2 pos) {
+    if (!pressing_) return;
+    GameObject* drag = dragTarget_.get();
+    PointerEventData e{pos, pressPosition_, pos - lastPosition_, pressed_.get(), nullptr, dragging_};
+    if (drag && !dragging_ && glm::length(pos - pressPosition_) >= dragThreshold) {
+        dragging_ = true;
+        e.dragging = true;
+        ExecuteOn<IBeginDragHandler>(drag, e, &IBeginDragHandler::OnBeginDrag);
+        // Dragging something other than what was pressed (a list under a button) ends the press.
+        if (GameObject* p = pressed_.get(); p && p != drag) {
+            ExecuteOn<IPointerUpHandler>(p, e, &IPointerUpHandler::OnPointerUp);
+            pressed_.reset();
+            eligibleForClick_ = false;
+        }
+    }
+    if (dragging_ && drag && pos != lastPosition_) ExecuteOn<IDragHandler>(drag, e, &IDragHandler::OnDrag);
+    lastPosition_ = pos;
+}
+
+void EventSystem::ProcessRelease(Vec2 pos) {
+    if (!pressing_) return;
+    ProcessMove(pos);
+    const auto hits = RaycastAll(pos);
+    GameObject* hit = hits.empty() ? nullptr : hits.front().gameObject;
+    GameObject* pressed = pressed_.get();
+    PointerEventData e{pos, pressPosition_, pos - lastPosition_, pressed, hit, dragging_};
+    if (pressed) ExecuteOn<IPointerUpHandler>(pressed, e, &IPointerUpHandler::OnPointerUp);
+    // The click needs the release over the element that took the press.
+    pressed = pressed_.get();
+    if (pressed && eligibleForClick_ && FindEventHandler<IPointerClickHandler>(hit) == pressed)
+        ExecuteOn<IPointerClickHandler>(pressed, e, &IPointerClickHandler::OnPointerClick);
+    if (dragging_) {
+        if (GameObject* drag = dragTarget_.get()) ExecuteOn<IEndDragHandler>(drag, e, &IEndDragHandler::OnEndDrag);
+    }
+    pressed_.reset();
+    dragTarget_.reset();
+    pressing_ = false;
+    dragging_ = false;
+    eligibleForClick_ = false;
+}
+
+}  // namespace engine::ui
