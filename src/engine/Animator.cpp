@@ -126,6 +126,7 @@ Animator::Animator(std::shared_ptr<const AnimatorController> controller) {
 }
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
+    resetPending_ = false;
     controller_ = std::move(controller);
     ResetToDefault();
 }
@@ -160,10 +161,10 @@ std::string Animator::Describe() const {
 }
 
 void Animator::Play(std::string_view stateName, float normalizedTime) {
+    ApplyPendingReset();
     const int i = controller_ ? controller_->StateIndex(stateName) : -1;
     if (i < 0) {
-        Log::Warning(Describe() + ": no state \"" +
-                     std::string(stateName) + "\" to play");
+        Log::Warning(Describe() + ": no state \"" + std::string(stateName) + "\" to play");
         return;
     }
     Enter(i, normalizedTime);
@@ -182,10 +183,10 @@ bool Animator::HasState(int stateHash) const {
 }
 
 void Animator::SetBool(std::string_view parameter, bool value) {
+    ApplyPendingReset();
     const int i = controller_ ? controller_->ParameterIndex(parameter) : -1;
     if (i < 0) {
-        Log::Warning(Describe() + ": no parameter \"" +
-                     std::string(parameter) + "\"");
+        Log::Warning(Describe() + ": no parameter \"" + std::string(parameter) + "\"");
         return;
     }
     values_[static_cast<std::size_t>(i)] = value;
@@ -194,8 +195,7 @@ void Animator::SetBool(std::string_view parameter, bool value) {
 bool Animator::GetBool(std::string_view parameter) const {
     const int i = controller_ ? controller_->ParameterIndex(parameter) : -1;
     if (i < 0) {
-        Log::Warning(Describe() + ": no parameter \"" +
-                     std::string(parameter) + "\"");
+        Log::Warning(Describe() + ": no parameter \"" + std::string(parameter) + "\"");
         return false;
     }
     return values_[static_cast<std::size_t>(i)];
@@ -291,18 +291,22 @@ void Animator::ApplyPose() {
     s->def.pose(gameObject(), static_cast<float>(t));
 }
 
+void Animator::ApplyPendingReset() {
+    if (!resetPending_) return;
+    resetPending_ = false;
+    ResetToDefault();
+}
+
 void Animator::OnEnable() {
-    if (wasDisabled_ && !keepStateOnDisable) {
-        ResetToDefault();
-    } else if (state_ < 0 && controller_) {
-        ResetToDefault();
-    }
+    ApplyPendingReset();
+    if (state_ < 0 && controller_) ResetToDefault();
     wasDisabled_ = false;
     if (Engine::HasCurrent()) Engine::Current().GetOrAddSystem<AnimatorSystem>().Add(*this);
 }
 
 void Animator::OnDisable() {
     wasDisabled_ = true;
+    resetPending_ = !keepStateOnDisable;
     if (Engine::HasCurrent()) {
         if (auto* sys = Engine::Current().GetSystem<AnimatorSystem>()) sys->Remove(*this);
     }

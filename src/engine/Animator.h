@@ -50,7 +50,7 @@ struct AnimatorCondition {
 };
 
 struct AnimatorTransitionDef {
-    std::string from{};   // ignored when fromAnyState
+    std::string from{};  // ignored when fromAnyState
     bool fromAnyState = false;
     std::string to{};
     std::vector<AnimatorCondition> conditions{};  // all must hold
@@ -62,7 +62,7 @@ struct AnimatorTransitionDef {
 // Immutable once shared with animators in practice; building errors (unknown names,
 // duplicates, non-positive lengths) throw std::invalid_argument naming the culprit.
 class AnimatorController {
-public:
+  public:
     explicit AnimatorController(std::string name = "Controller") : name_(std::move(name)) {}
 
     // The first state added is the default state until SetDefaultState says otherwise.
@@ -95,7 +95,7 @@ public:
     const std::vector<Parameter>& parameters() const { return parameters_; }
     const std::vector<Transition>& transitions() const { return transitions_; }
 
-private:
+  private:
     std::string name_;
     std::vector<State> states_;
     std::vector<Parameter> parameters_;
@@ -104,15 +104,15 @@ private:
 };
 
 struct AnimatorStateInfo {
-    int shortNameHash = 0;       // 0 when no state runs
+    int shortNameHash = 0;        // 0 when no state runs
     float normalizedTime = 0.0f;  // keeps growing past 1: 2.5 is half way through the third pass
-    float length = 0.0f;         // seconds at speed 1
+    float length = 0.0f;          // seconds at speed 1
     bool loop = false;
     bool IsName(std::string_view name) const;
 };
 
 class Animator : public Component {
-public:
+  public:
     Animator() = default;
     explicit Animator(std::shared_ptr<const AnimatorController> controller);
 
@@ -142,7 +142,9 @@ public:
     // Run on unscaled time (menus shown while the game is paused).
     bool unscaledTime = false;
     // When false (the default, as in engines), switching the animator or its object off and on
-    // again restarts the default state with the parameters at their defaults.
+    // again restarts the default state with the parameters at their defaults. States played and
+    // bools set while it is off are kept: the restart happens before the first such change, so
+    // a script that plays a state when its panel opens does not depend on who is enabled first.
     bool keepStateOnDisable = false;
     // Every event fired, by name, after the event's own callback.
     std::function<void(std::string_view)> onEvent;
@@ -154,9 +156,10 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     void Enter(int state, float normalizedTime);
     void ResetToDefault();
+    void ApplyPendingReset();
     void FireEvents(double from, double to, bool includeFrom);
     bool TryTransition(double before);
     void ApplyPose();
@@ -170,18 +173,19 @@ private:
     bool includeStart_ = false;  // events at the entry point fire on the next tick
     std::uint64_t serial_ = 0;   // bumps on every state entry, so callbacks can switch states
     bool wasDisabled_ = false;
+    bool resetPending_ = false;  // switched off: restart before the next change or enable
 };
 
 // Ticks every enabled animator once a frame, after routines and before tweens.
 class AnimatorSystem final : public EngineSystem {
-public:
+  public:
     int order() const override { return -100; }
     void AfterRoutines() override;
     void Add(Animator& a);
     void Remove(const Animator& a);
     std::size_t Count() const { return animators_.size(); }
 
-private:
+  private:
     std::vector<Ref<Animator>> animators_;
 };
 

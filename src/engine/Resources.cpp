@@ -12,8 +12,8 @@ namespace engine {
 namespace {
 
 struct TextEntry {
-    std::string text;             // used when file is empty
-    std::filesystem::path file;   // relative to the data folder
+    std::string text;            // used when file is empty
+    std::filesystem::path file;  // relative to the data folder
 };
 
 std::map<std::string, TextEntry, std::less<>>& Texts() {
@@ -26,7 +26,9 @@ std::filesystem::path& Folder() {
     return f;
 }
 
-std::string Quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
+std::string Quoted(std::string_view name) {
+    return "\"" + std::string(name) + "\"";
+}
 
 std::string ReadFile(std::string_view name, const std::filesystem::path& path) {
     std::error_code ec;
@@ -61,14 +63,15 @@ void Resources::RegisterTextFile(std::string name, std::filesystem::path relativ
         if (part == "..") ok = false;
     }
     if (!ok) {
-        throw std::invalid_argument("text resource " + Quoted(name) + ": " +
-                                    relativePath.string() +
+        throw std::invalid_argument("text resource " + Quoted(name) + ": " + relativePath.string() +
                                     " is not a path inside the data folder");
     }
     Texts()[std::move(name)] = TextEntry{{}, std::move(relativePath)};
 }
 
-bool Resources::HasText(std::string_view name) { return Texts().find(name) != Texts().end(); }
+bool Resources::HasText(std::string_view name) {
+    return Texts().find(name) != Texts().end();
+}
 
 std::vector<std::string> Resources::TextNames() {
     std::vector<std::string> out;
@@ -109,9 +112,13 @@ GameObject& Resources::Instantiate(std::string_view name, Transform* parent) {
     return Templates::Instantiate(name, parent);
 }
 
-void Resources::SetDataFolder(std::filesystem::path folder) { Folder() = std::move(folder); }
+void Resources::SetDataFolder(std::filesystem::path folder) {
+    Folder() = std::move(folder);
+}
 
-const std::filesystem::path& Resources::DataFolder() { return Folder(); }
+const std::filesystem::path& Resources::DataFolder() {
+    return Folder();
+}
 
 void Resources::ClearTexts() {
     Texts().clear();

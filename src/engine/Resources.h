@@ -18,7 +18,7 @@
 namespace engine {
 
 class Resources {
-public:
+  public:
     // ---- text --------------------------------------------------------------------------------
     // A text kept in memory. Registering a name again replaces it.
     static void RegisterText(std::string name, std::string text);

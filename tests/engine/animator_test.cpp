@@ -1,12 +1,12 @@
 #include "engine/Animator.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -39,7 +39,7 @@ std::shared_ptr<AnimatorController> RunnerController() {
 }
 
 class AnimatorTest : public ::testing::Test {
-protected:
+  protected:
     void Frames(int n) { eng.RunFrames(n, kStep); }
     Animator& Make(std::shared_ptr<const AnimatorController> c) {
         return engine::GameObject::Create("Figure").AddComponent<Animator>(std::move(c));
@@ -167,10 +167,12 @@ TEST_F(AnimatorTest, EventsFireOncePerPassInTimeOrder) {
                  .events = {{.normalizedTime = 0.5f, .name = "hit"},
                             {.normalizedTime = 0.0f,
                              .name = "wind",
-                             .callback = [&](engine::GameObject& go) {
-                                 fired.push_back("callback:" + go.name);
-                             }}}})
-        .AddState({.name = "Walk", .length = 1.0f, .events = {{0.5f, "step", {}}, {1.0f, "end", {}}}});
+                             .callback =
+                                 [&](engine::GameObject& go) {
+                                     fired.push_back("callback:" + go.name);
+                                 }}}})
+        .AddState(
+            {.name = "Walk", .length = 1.0f, .events = {{0.5f, "step", {}}, {1.0f, "end", {}}}});
     Animator& a = Make(c);
     a.onEvent = [&](std::string_view n) { fired.emplace_back(n); };
 
@@ -223,10 +225,11 @@ TEST_F(AnimatorTest, PoseFunctionMovesChildrenWithThePassTime) {
     c->AddState({.name = "Swing",
                  .length = 1.0f,
                  .loop = true,
-                 .pose = [&](engine::GameObject& go, float t) {
-                     seen.push_back(t);
-                     go.transform().children().front()->SetLocalPosition({0.0f, t, 0.0f});
-                 }})
+                 .pose =
+                     [&](engine::GameObject& go, float t) {
+                         seen.push_back(t);
+                         go.transform().children().front()->SetLocalPosition({0.0f, t, 0.0f});
+                     }})
         .AddState({.name = "Fall", .length = 1.0f, .pose = [&](engine::GameObject&, float t) {
                        seen.push_back(t);
                    }});
@@ -252,6 +255,12 @@ TEST_F(AnimatorTest, SwitchingOffAndOnRestartsTheDefaultState) {
     EXPECT_TRUE(a.GetCurrentStateInfo().IsName("Idle"));
     EXPECT_FALSE(a.GetBool("IsGameRunning"));
 
+    // Played while off (a panel script enabled before its figure): the play survives enabling.
+    a.SetEnabled(false);
+    a.Play("Jump");
+    a.SetEnabled(true);
+    EXPECT_TRUE(a.GetCurrentStateInfo().IsName("Jump"));
+
     a.keepStateOnDisable = true;
     a.Play("Fight");
     a.gameObject().SetActive(false);
@@ -260,7 +269,8 @@ TEST_F(AnimatorTest, SwitchingOffAndOnRestartsTheDefaultState) {
 }
 
 TEST(AnimatorHash, NamesCompareWithTheirHashes) {
-    EXPECT_EQ(Animator::StringToHash("Run_Jump"), Animator::StringToHash(std::string("Run_") + "Jump"));
+    EXPECT_EQ(Animator::StringToHash("Run_Jump"),
+              Animator::StringToHash(std::string("Run_") + "Jump"));
     EXPECT_NE(Animator::StringToHash("Run"), Animator::StringToHash("run"));
     // Pinned: hashes may be stored, so they must not change between builds.
     EXPECT_EQ(static_cast<unsigned>(Animator::StringToHash("a")), 0xe40c292cu);
@@ -292,8 +302,11 @@ TEST(AnimatorControllerBuild, BadDefinitionsNameTheCulprit) {
     };
     expectThrow([](AnimatorController& c) { c.AddState({.name = "S"}); }, "\"S\"");
     expectThrow([](AnimatorController& c) { c.AddState({.name = "Z", .length = 0.0f}); }, "\"Z\"");
-    expectThrow([](AnimatorController& c) { c.AddState({.name = "E", .events = {{1.5f, "late", {}}}}); },
-                "late");
+    expectThrow(
+        [](AnimatorController& c) {
+            c.AddState({.name = "E", .events = {{1.5f, "late", {}}}});
+        },
+        "late");
     expectThrow([](AnimatorController& c) { c.AddTransition({.from = "S", .to = "Q"}); }, "\"Q\"");
     expectThrow([](AnimatorController& c) { c.AddTransition({.from = "P", .to = "S"}); }, "\"P\"");
     expectThrow(

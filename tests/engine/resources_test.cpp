@@ -1,11 +1,11 @@
 #include "engine/Resources.h"
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -17,17 +17,17 @@ using engine::Resources;
 namespace fs = std::filesystem;
 
 class ResourcesTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = fs::temp_directory_path() /
-              ("marrow_resources_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-               "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+              ("marrow_resources_" +
+               std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir / "tables");
         Resources::SetDataFolder(dir);
-        engine::Templates::Register("Robot", []() -> engine::GameObject& {
-            return engine::GameObject::Create("Robot");
-        });
+        engine::Templates::Register(
+            "Robot", []() -> engine::GameObject& { return engine::GameObject::Create("Robot"); });
     }
     void TearDown() override {
         Resources::ClearTexts();
@@ -72,7 +72,8 @@ TEST_F(ResourcesTest, LookupsAreTyped) {
     EXPECT_EQ(robot.name, "Robot");
 
     // Each kind's lookup refuses the other kind's name and says why.
-    const std::string asText = ErrorOf<std::out_of_range>([] { (void)Resources::LoadText("Robot"); });
+    const std::string asText =
+        ErrorOf<std::out_of_range>([] { (void)Resources::LoadText("Robot"); });
     EXPECT_NE(asText.find("\"Robot\""), std::string::npos);
     EXPECT_NE(asText.find("template"), std::string::npos) << asText;
     const std::string asTemplate =

@@ -1,3 +1,6 @@
+#include "engine/services/Services.h"
+
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -5,11 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -17,7 +18,6 @@
 #include "engine/services/AdAppKey.h"
 #include "engine/services/BuiltInAdProvider.h"
 #include "engine/services/RecordingAds.h"
-#include "engine/services/Services.h"
 
 namespace {
 
@@ -27,8 +27,8 @@ using engine::BuiltInAdSettings;
 using engine::RewardedOutcome;
 
 fs::path FreshDir(const std::string& tag) {
-    const fs::path d = fs::temp_directory_path() /
-                       ("marrow_services_" + tag + "_" + std::to_string(::getpid()));
+    const fs::path d =
+        fs::temp_directory_path() / ("marrow_services_" + tag + "_" + std::to_string(::getpid()));
     fs::remove_all(d);
     return d;
 }
@@ -78,7 +78,8 @@ TEST(JsonlAnalytics, AppendsAcrossRunsAndRepairsACutLine) {
     const fs::path dir = FreshDir("append");
     fs::create_directories(dir);
     // A previous run died half way through a line.
-    std::ofstream(dir / "analytics.jsonl") << R"({"time":1,"event":"Game_Open"})" << "\n"
+    std::ofstream(dir / "analytics.jsonl") << R"({"time":1,"event":"Game_Open"})"
+                                           << "\n"
                                            << R"({"time":2,"ev)";
     {
         engine::JsonlAnalytics a(dir);
@@ -124,7 +125,7 @@ TEST(JsonlAnalytics, AnUnusableFileIsReportedOnceAndPlayGoesOn) {
 // =================================================================================================
 
 class AdProviderTest : public ::testing::Test {
-protected:
+  protected:
     // Records every event in order, by name.
     void Listen(BuiltInAdProvider& ads) {
         auto& e = ads.events;
@@ -200,8 +201,8 @@ TEST_F(AdProviderTest, AVideoClosedEarlyPaysNothing) {
     auto ads = Ready({.videoSeconds = 2.0f, .outcome = RewardedOutcome::ClosedEarly});
     ads->ShowRewardedVideo();
     Run(*ads, 3.0f);
-    EXPECT_EQ(log, (std::vector<std::string>{"rv.unavailable", "rv.opened", "rv.started",
-                                             "rv.closed"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"rv.unavailable", "rv.opened", "rv.started", "rv.closed"}));
 
     // The card's close button does the same even when the setting says watched.
     ads->settings.outcome = RewardedOutcome::Watched;
@@ -212,14 +213,13 @@ TEST_F(AdProviderTest, AVideoClosedEarlyPaysNothing) {
     Run(*ads, 0.5f);
     ads->CloseShownAd();
     Run(*ads, 3.0f);
-    EXPECT_EQ(log, (std::vector<std::string>{"rv.unavailable", "rv.opened", "rv.started",
-                                             "rv.closed"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"rv.unavailable", "rv.opened", "rv.started", "rv.closed"}));
 }
 
 TEST_F(AdProviderTest, LoadDelayAndAvailabilitySettingsAreHonoured) {
-    auto ads = std::make_unique<BuiltInAdProvider>(
-        BuiltInAdSettings{.interstitialsAvailable = false, .rewardedAvailable = false,
-                          .loadDelaySeconds = 1.5f});
+    auto ads = std::make_unique<BuiltInAdProvider>(BuiltInAdSettings{
+        .interstitialsAvailable = false, .rewardedAvailable = false, .loadDelaySeconds = 1.5f});
     Listen(*ads);
     ads->LoadRewardedVideo();  // before Init: starts once initialisation completes
     ads->Init("");             // the built-in provider needs no key
@@ -261,8 +261,8 @@ TEST_F(AdProviderTest, InterstitialShowsOnceAndPauseHoldsTheClock) {
     EXPECT_TRUE(log.empty());
     ads->OnApplicationPause(false);
     Run(*ads, 1.1f);
-    EXPECT_EQ(log, (std::vector<std::string>{"i.opened", "i.shown", "rv.showFailed:521",
-                                             "i.closed"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"i.opened", "i.shown", "rv.showFailed:521", "i.closed"}));
     EXPECT_TRUE(ads->IsRewardedVideoAvailable());  // the refused show consumed nothing
 }
 
@@ -330,8 +330,8 @@ TEST(Services, DefaultsInstallsAndTheFrameDrivesAds) {
 
     // An engine running frames delivers the ad provider's delayed events on its own.
     engine::Engine eng;
-    engine::Services::Install(std::make_unique<BuiltInAdProvider>(
-        BuiltInAdSettings{.loadDelaySeconds = 0.5f}));
+    engine::Services::Install(
+        std::make_unique<BuiltInAdProvider>(BuiltInAdSettings{.loadDelaySeconds = 0.5f}));
     int available = 0;
     engine::IAds& ads = engine::Services::Ads();
     ads.events.rewardedVideoAvailabilityChanged.Subscribe([&](bool on) { available += on; });

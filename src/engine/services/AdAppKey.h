@@ -9,7 +9,7 @@
 namespace engine {
 
 class AdAppKey {
-public:
+  public:
     static constexpr std::string_view kEnvironmentVariable = "MARROW_AD_APP_KEY";
     static constexpr std::string_view kFileName = "ad_app_key";
     static constexpr std::size_t kLength = 9;

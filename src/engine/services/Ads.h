@@ -44,7 +44,7 @@ struct AdEvents {
 };
 
 class IAds {
-public:
+  public:
     virtual ~IAds() = default;
 
     virtual void ValidateIntegration() = 0;

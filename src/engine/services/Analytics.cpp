@@ -2,10 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <system_error>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/Log.h"
 #include "engine/Time.h"
@@ -34,8 +33,12 @@ std::string Describe(std::string_view name, std::optional<float> value) {
 
 // ---- log and recording -------------------------------------------------------------------------
 
-void LogAnalytics::Initialize() { Log::Info("analytics: initialised (log only)"); }
-void LogAnalytics::DesignEvent(std::string_view name) { Log::Info(Describe(name, {})); }
+void LogAnalytics::Initialize() {
+    Log::Info("analytics: initialised (log only)");
+}
+void LogAnalytics::DesignEvent(std::string_view name) {
+    Log::Info(Describe(name, {}));
+}
 void LogAnalytics::DesignEvent(std::string_view name, float value) {
     Log::Info(Describe(name, value));
 }
@@ -93,9 +96,13 @@ void JsonlAnalytics::Initialize() {
     if (EnsureOpen()) Log::Info("analytics: writing to " + path_.string());
 }
 
-void JsonlAnalytics::DesignEvent(std::string_view name) { Append(name, {}); }
+void JsonlAnalytics::DesignEvent(std::string_view name) {
+    Append(name, {});
+}
 
-void JsonlAnalytics::DesignEvent(std::string_view name, float value) { Append(name, value); }
+void JsonlAnalytics::DesignEvent(std::string_view name, float value) {
+    Append(name, value);
+}
 
 void JsonlAnalytics::Append(std::string_view name, std::optional<float> value) {
     if (!EnsureOpen()) {
@@ -103,8 +110,8 @@ void JsonlAnalytics::Append(std::string_view name, std::optional<float> value) {
         return;
     }
     const std::string line = FormatLine(Time::realtimeAsDouble(), name, value) + "\n";
-    const bool ok = std::fwrite(line.data(), 1, line.size(), file_) == line.size() &&
-                    std::fflush(file_) == 0;
+    const bool ok =
+        std::fwrite(line.data(), 1, line.size(), file_) == line.size() && std::fflush(file_) == 0;
     if (ok) {
         reported_ = false;  // a later outage is worth reporting again
         return;

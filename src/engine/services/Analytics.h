@@ -1,18 +1,17 @@
 #pragma once
 // Analytics: design events by name, optionally with a value. Implementations never throw into
 // game code and never stop play: a failing sink logs and carries on.
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <cstdio>
-
 namespace engine {
 
 class IAnalytics {
-public:
+  public:
     virtual ~IAnalytics() = default;
     // Once at start-up; events sent before it are still kept.
     virtual void Initialize() = 0;
@@ -22,7 +21,7 @@ public:
 
 // The default until a sink is installed: events go to the log at info level.
 class LogAnalytics final : public IAnalytics {
-public:
+  public:
     void Initialize() override;
     void DesignEvent(std::string_view name) override;
     void DesignEvent(std::string_view name, float value) override;
@@ -30,7 +29,7 @@ public:
 
 // Keeps every event, for tests.
 class RecordingAnalytics final : public IAnalytics {
-public:
+  public:
     struct Event {
         std::string name;
         std::optional<float> value;
@@ -55,7 +54,7 @@ public:
 // written, so a crash loses at most the line being written. An unusable file is reported once
 // in the log; later events try again quietly.
 class JsonlAnalytics final : public IAnalytics {
-public:
+  public:
     static constexpr std::string_view kFileName = "analytics.jsonl";
 
     explicit JsonlAnalytics(std::filesystem::path dataDir);
@@ -74,7 +73,7 @@ public:
     // The line for one event, without the newline (also used by tests).
     static std::string FormatLine(double time, std::string_view name, std::optional<float> value);
 
-private:
+  private:
     void Append(std::string_view name, std::optional<float> value);
     bool EnsureOpen();
 

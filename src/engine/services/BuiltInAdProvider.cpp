@@ -52,11 +52,15 @@ void BuiltInAdProvider::LoadRewardedVideo() {
 
 void BuiltInAdProvider::ShowInterstitial() {
     if (showing_ != Showing::None) {
-        Queue([this] { events.interstitialShowFailed.Raise({kShowInProgress, "an ad is showing"}); });
+        Queue([this] {
+            events.interstitialShowFailed.Raise({kShowInProgress, "an ad is showing"});
+        });
         return;
     }
     if (!interstitialReady_) {
-        Queue([this] { events.interstitialShowFailed.Raise({kNotReady, "no interstitial loaded"}); });
+        Queue([this] {
+            events.interstitialShowFailed.Raise({kNotReady, "no interstitial loaded"});
+        });
         return;
     }
     interstitialReady_ = false;
@@ -69,7 +73,9 @@ void BuiltInAdProvider::ShowInterstitial() {
 
 void BuiltInAdProvider::ShowRewardedVideo() {
     if (showing_ != Showing::None) {
-        Queue([this] { events.rewardedVideoShowFailed.Raise({kShowInProgress, "an ad is showing"}); });
+        Queue([this] {
+            events.rewardedVideoShowFailed.Raise({kShowInProgress, "an ad is showing"});
+        });
         return;
     }
     if (!rewardedAvailable_) {

@@ -39,9 +39,9 @@ struct AdCard {
 };
 
 class BuiltInAdProvider final : public IAds {
-public:
-    static constexpr int kNoFill = 509;        // nothing to load right now
-    static constexpr int kNotReady = 520;      // show asked with nothing loaded
+  public:
+    static constexpr int kNoFill = 509;    // nothing to load right now
+    static constexpr int kNotReady = 520;  // show asked with nothing loaded
     static constexpr int kShowInProgress = 521;
     static constexpr std::string_view kVersion = "marrow-builtin-1.0";
 
@@ -69,7 +69,7 @@ public:
     std::function<void(const AdCard&)> onShowCard;
     std::function<void()> onHideCard;
 
-private:
+  private:
     enum class Task { Init, LoadInterstitial, LoadRewarded, EndInterstitial, EndVideo };
     enum class Showing { None, Interstitial, RewardedVideo };
     struct Pending {
@@ -85,7 +85,7 @@ private:
 
     std::vector<Pending> pending_;
     std::vector<std::function<void()>> queued_;  // events raised at the next Update
-    bool wantInterstitial_ = false;  // loads asked before initialisation completed
+    bool wantInterstitial_ = false;              // loads asked before initialisation completed
     bool wantRewarded_ = false;
     bool initializing_ = false;
     double clock_ = 0.0;

@@ -5,20 +5,20 @@
 namespace engine {
 
 class IHaptics {
-public:
+  public:
     virtual ~IHaptics() = default;
     virtual void HeavyImpact() = 0;
 };
 
 class NoHaptics final : public IHaptics {
-public:
+  public:
     void HeavyImpact() override {}
 };
 
 // A desktop has no motor, so an impact becomes a slight camera pulse: the rendering side sets
 // onPulse (or reads pulseCount each frame) and nudges the view by `strength`.
 class CameraPulseHaptics final : public IHaptics {
-public:
+  public:
     void HeavyImpact() override {
         ++pulseCount;
         if (onPulse) onPulse(strength);
@@ -29,7 +29,7 @@ public:
 };
 
 class RecordingHaptics final : public IHaptics {
-public:
+  public:
     void HeavyImpact() override { ++heavyImpacts; }
     int heavyImpacts = 0;
 };

@@ -8,7 +8,7 @@
 namespace engine {
 
 class RecordingAds final : public IAds {
-public:
+  public:
     void ValidateIntegration() override { ++validateCalls; }
     std::string PluginVersion() const override { return version; }
     void Init(std::string_view appKey) override {

@@ -16,14 +16,18 @@ Installed& S() {
 }
 }  // namespace
 
-IAnalytics& Services::Analytics() { return *S().analytics; }
+IAnalytics& Services::Analytics() {
+    return *S().analytics;
+}
 
 IAds& Services::Ads() {
     if (Engine::HasCurrent()) Engine::Current().GetOrAddSystem<ServicesSystem>();
     return *S().ads;
 }
 
-IHaptics& Services::Haptics() { return *S().haptics; }
+IHaptics& Services::Haptics() {
+    return *S().haptics;
+}
 
 void Services::Install(std::unique_ptr<IAnalytics> analytics) {
     S().analytics = analytics ? std::move(analytics) : std::make_unique<LogAnalytics>();
@@ -37,8 +41,12 @@ void Services::Install(std::unique_ptr<IHaptics> haptics) {
     S().haptics = haptics ? std::move(haptics) : std::make_unique<NoHaptics>();
 }
 
-void Services::Reset() { S() = Installed{}; }
+void Services::Reset() {
+    S() = Installed{};
+}
 
-void ServicesSystem::BeforeUpdate() { S().ads->Update(Time::unscaledDeltaTime()); }
+void ServicesSystem::BeforeUpdate() {
+    S().ads->Update(Time::unscaledDeltaTime());
+}
 
 }  // namespace engine

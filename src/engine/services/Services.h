@@ -13,7 +13,7 @@
 namespace engine {
 
 class Services {
-public:
+  public:
     static IAnalytics& Analytics();
     // Also hooks the ad clock into the running engine (ServicesSystem), so that delayed ad
     // events arrive without the app having to remember it.
@@ -29,7 +29,7 @@ public:
 
 // Drives the installed ad provider once a frame, before Update, on unscaled time.
 class ServicesSystem final : public EngineSystem {
-public:
+  public:
     int order() const override { return -200; }
     void BeforeUpdate() override;
 };

@@ -15,7 +15,7 @@ using SubscriptionId = std::uint64_t;
 
 template <class... Args>
 class Signal {
-public:
+  public:
     using Handler = std::function<void(Args...)>;
 
     SubscriptionId Subscribe(Handler handler) {
@@ -38,7 +38,7 @@ public:
         }
     }
 
-private:
+  private:
     struct Entry {
         SubscriptionId id;
         Handler handler;
