@@ -5,7 +5,7 @@
 #include "engine/Rigidbody.h"
 
 class DetectCollision : public engine::Component {
-public:
+  public:
     engine::Ref<engine::Rigidbody> rb;
 
     void Awake() override;

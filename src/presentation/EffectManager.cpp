@@ -11,7 +11,9 @@ EffectManager::~EffectManager() {
     if (instance == this) instance = nullptr;
 }
 
-void EffectManager::Awake() { instance = this; }
+void EffectManager::Awake() {
+    instance = this;
+}
 
 void EffectManager::OnDestroy() {
     if (instance == this) instance = nullptr;

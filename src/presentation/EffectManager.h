@@ -20,7 +20,7 @@ class Transform;
 using TemplateRef = std::string;
 
 class EffectManager : public engine::Component {
-public:
+  public:
     static EffectManager* instance;
 
     TemplateRef moneyEffectWhenCollideWithPlus;
@@ -55,7 +55,7 @@ public:
     // Switch coin rain `i` on and play it; it is switched off again 2 s later.
     void PlayParticleOnly(int i);
 
-private:
+  private:
     engine::GameObject* Spawn(const TemplateRef& effect, const engine::Vec3& position,
                               engine::Transform* parent);
     engine::Routine SwitchOffLater(engine::Ref<engine::GameObject> effect);

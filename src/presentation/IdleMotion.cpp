@@ -11,7 +11,9 @@ void ConstantRotation::Update() {
     if (engine::Transform* t = target.get()) t->Rotate(axis, speed * engine::Time::deltaTime());
 }
 
-void Rotate::Start() { angle = transform().eulerAngles(); }
+void Rotate::Start() {
+    angle = transform().eulerAngles();
+}
 
 void Rotate::Update() {
     angle.y += 100.0f * engine::Time::deltaTime();

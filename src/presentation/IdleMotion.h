@@ -8,7 +8,7 @@
 
 // Turns `target` about `axis` (in its own space) at `speed` degrees per second.
 class ConstantRotation : public engine::Component {
-public:
+  public:
     engine::Vec3 axis{0, 1, 0};
     float speed = 1.0f;
     engine::Ref<engine::Transform> target;
@@ -18,7 +18,7 @@ public:
 
 // Spins the object about Y at 100 degrees per second, keeping the X and Z it started with.
 class Rotate : public engine::Component {
-public:
+  public:
     engine::Vec3 angle{0, 0, 0};
 
     void Start() override;
@@ -27,7 +27,7 @@ public:
 
 // Moves `target` round an ellipse in the world XZ plane, half a radian per second.
 class RoundRotation : public engine::Component {
-public:
+  public:
     engine::Ref<engine::Transform> target;
     float timeCounter = 0.0f;
     float width = 0.0f;
@@ -39,7 +39,7 @@ public:
 // Rocks the object about its local Y between the ends of `rotationRange` on an eased triangle
 // wave of period 2 / speed seconds.
 class RotateCards : public engine::Component {
-public:
+  public:
     engine::Ref<engine::Transform> myTransform;
     engine::Quat initialRotation{1, 0, 0, 0};
     engine::Vec2 rotationRange{0, 0};

@@ -8,12 +8,12 @@
 
 // Destroys the object once its particle system has stopped or died, checked every 0.1 s.
 class ParticleAutoDestroy : public engine::Component {
-public:
+  public:
     engine::Ref<engine::ParticleSystem> particles;
 
     void OnEnable() override;
 
-private:
+  private:
     engine::Routine CheckIfAlive();
     engine::RoutineId check_;
 };
@@ -21,7 +21,7 @@ private:
 // Destroys the object 0.5 s after its particle system is first seen not playing. The request
 // is repeated every frame while it is not playing; a repeat never moves an earlier one later.
 class DestroyParticle : public engine::Component {
-public:
+  public:
     engine::Ref<engine::ParticleSystem> ps;
 
     void Awake() override;
@@ -30,7 +30,7 @@ public:
 
 // Switches its system's looping off when started, so the running cycle is the last one.
 class ContinueParticle : public engine::Component {
-public:
+  public:
     engine::Ref<engine::ParticleSystem> ps;
 
     void Start() override;

@@ -28,7 +28,7 @@ std::string NumberText(float v) {
 }  // namespace
 
 std::optional<ProgressHandler::Phase> ProgressHandler::PhaseFor(int n, int e1, int e2, int e3,
-                                                                 int e4) {
+                                                                int e4) {
     if (n <= e1) return Phase{Percent(n, 0, e1), 0};
     if (n <= e2) return Phase{Percent(n, e1, e2), 1};
     if (n <= e3) return Phase{Percent(n, e2, e3), 2};
@@ -36,7 +36,9 @@ std::optional<ProgressHandler::Phase> ProgressHandler::PhaseFor(int n, int e1, i
     return std::nullopt;
 }
 
-void ProgressHandler::Awake() { SetProgress(); }
+void ProgressHandler::Awake() {
+    SetProgress();
+}
 
 void ProgressHandler::SetProgress() {
     try {

@@ -11,7 +11,7 @@
 #include "engine/ui/Sprite.h"
 
 class ProgressHandler : public engine::Component {
-public:
+  public:
     engine::Ref<engine::ui::Slider> progressSlider;  // range 0..100
     engine::Ref<engine::ui::Text> perc;
     std::vector<engine::ui::SpritePtr> upgrationSprites;  // 5: one per phase boundary

@@ -5,7 +5,7 @@
 
 // Destroys the object `selfdestruct_in` seconds after it starts (never when that is 0).
 class SelfDestruct : public engine::Component {
-public:
+  public:
     float selfdestruct_in = 4.0f;
 
     void Start() override;
@@ -13,7 +13,7 @@ public:
 
 // A trail left behind by a moving effect; the owner starts DestaroyCall when the trail may go.
 class DestroyTrail : public engine::Component {
-public:
+  public:
     bool isStartedDestroyProcess = false;
 
     // Waits 0.7 s, then destroys the object. Start it with StartCoroutine.

@@ -28,8 +28,9 @@ void ShowMarkerFor(const engine::Ref<engine::GameObject>& button, std::string_vi
     if (value != 0 && value != 1) return;
     engine::GameObject* marker = OffMarker(button);
     if (!marker) {
-        if (button) engine::Log::Warning("SoundManager: the " + std::string(key) +
-                                         " button has no off marker");
+        if (button)
+            engine::Log::Warning("SoundManager: the " + std::string(key) +
+                                 " button has no off marker");
         return;
     }
     marker->SetActive(value == 0);
@@ -63,8 +64,12 @@ void SoundManager::OnDestroy() {
 
 // ---- playing -----------------------------------------------------------------------------------
 
-bool SoundManager::IsSoundOn() { return PlayerPrefs::GetInt(kSound) == 1; }
-bool SoundManager::IsHapticOn() { return PlayerPrefs::GetInt(kHaptic) == 1; }
+bool SoundManager::IsSoundOn() {
+    return PlayerPrefs::GetInt(kSound) == 1;
+}
+bool SoundManager::IsHapticOn() {
+    return PlayerPrefs::GetInt(kHaptic) == 1;
+}
 
 void SoundManager::HeavyImpactIfEnabled() {
     if (IsHapticOn()) engine::Services::Haptics().HeavyImpact();
@@ -82,17 +87,27 @@ void SoundManager::PlayOn(const engine::Ref<engine::AudioSource>& source, const 
     s->Play();
 }
 
-void SoundManager::PlayOtherSounds(const Clip& clip) { PlayOn(audioSource_Fx, clip, "effects"); }
+void SoundManager::PlayOtherSounds(const Clip& clip) {
+    PlayOn(audioSource_Fx, clip, "effects");
+}
 
 void SoundManager::PlayCollectedLooseSound(const Clip& clip) {
     PlayOn(audioSource_Fx1, clip, "body-part effects");
     HeavyImpactIfEnabled();
 }
 
-void SoundManager::ButtonClickedPlay() { PlayOn(audioSource_Fx, buttonClick, "effects"); }
-void SoundManager::WinningSound() { PlayOn(audioSource_Winning, winningSound, "jingle"); }
-void SoundManager::MoneyAtFight() { PlayOn(audioSource_Winning, moneySound, "jingle"); }
-void SoundManager::ReadyToFight(const Clip& clip) { PlayOn(audioSource_Fx, clip, "effects"); }
+void SoundManager::ButtonClickedPlay() {
+    PlayOn(audioSource_Fx, buttonClick, "effects");
+}
+void SoundManager::WinningSound() {
+    PlayOn(audioSource_Winning, winningSound, "jingle");
+}
+void SoundManager::MoneyAtFight() {
+    PlayOn(audioSource_Winning, moneySound, "jingle");
+}
+void SoundManager::ReadyToFight(const Clip& clip) {
+    PlayOn(audioSource_Fx, clip, "effects");
+}
 
 // ---- settings ----------------------------------------------------------------------------------
 

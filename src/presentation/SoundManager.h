@@ -14,7 +14,7 @@
 #include "engine/Object.h"
 
 class SoundManager : public engine::Component {
-public:
+  public:
     using Clip = std::shared_ptr<engine::AudioClip>;
 
     // The last one created; cleared when that one goes.
@@ -78,7 +78,8 @@ public:
     // Off marker hidden for a setting of 1, shown for 0, left alone otherwise.
     void UpdateMarkers();
 
-    // ---- helpers for callers ----------------------------------------------------------------------
+    // ---- helpers for callers
+    // ----------------------------------------------------------------------
     static bool IsSoundOn();
     static bool IsHapticOn();
     // The haptics service's heavy impact, only when "Haptic" is 1.
@@ -93,7 +94,7 @@ public:
     // with synthesised sounds; the content builder calls it before the object wakes.
     void UseSynthesizedClips();
 
-private:
+  private:
     void PlayOn(const engine::Ref<engine::AudioSource>& source, const Clip& clip,
                 const char* sourceName);
 };

@@ -21,7 +21,9 @@ void AnimateObject::OnEnable() {
         .SetLoops(-1, LoopType::Restart);
 }
 
-void AnimateObject::OnDisable() { Tweens::Kill(gameObject()); }
+void AnimateObject::OnDisable() {
+    Tweens::Kill(gameObject());
+}
 
 // ---- AnimateRoller -----------------------------------------------------------------------------
 

@@ -7,7 +7,7 @@
 // Spins the object: about its local forward axis (one turn per speed_Z seconds) when `z`,
 // else about its up axis (one turn per speed_Z seconds when `y`, per speed_Other otherwise).
 class AnimateObject : public engine::Component {
-public:
+  public:
     bool z = false;
     bool y = false;
     float speed_Z = 10.0f;
@@ -20,7 +20,7 @@ public:
 // A roller obstacle: its child `gameObjectt` slides and rolls along X, swings about Z, or spins
 // about Y, each with a random start so rows of rollers do not move in step.
 class AnimateRoller : public engine::Component {
-public:
+  public:
     bool x = false;
     bool y = false;
     bool z = false;
@@ -31,13 +31,13 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     void SwingTo(float zAngle, float delay);
 };
 
 // Turns the object's Y to 360 and back for ever; disabling it squares it up again.
 class AnimateRollerRed : public engine::Component {
-public:
+  public:
     void OnEnable() override;
     void OnDisable() override;
 };

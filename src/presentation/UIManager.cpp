@@ -6,7 +6,9 @@ UIManager::~UIManager() {
     if (Instance == this) Instance = nullptr;
 }
 
-void UIManager::Awake() { Instance = this; }
+void UIManager::Awake() {
+    Instance = this;
+}
 
 void UIManager::OnDestroy() {
     if (Instance == this) Instance = nullptr;

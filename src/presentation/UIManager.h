@@ -10,7 +10,7 @@ class SkillFallingEffectView;
 class CoinEffect_Midpath;
 
 class UIManager : public engine::Component {
-public:
+  public:
     // The last one created; cleared when that one goes.
     static UIManager* Instance;
 

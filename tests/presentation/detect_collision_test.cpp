@@ -10,13 +10,13 @@ using testing_support::EngineTest;
 namespace {
 
 class Landed : public engine::Component {
-public:
+  public:
     void OnCollisionEnter(const engine::Collision&) override { ++count; }
     int count = 0;
 };
 
 class DetectCollisionTest : public EngineTest {
-protected:
+  protected:
     // A box sliding along X as it drops onto a floor with the given tag; returns its horizontal
     // speed two frames after it first touched the floor.
     float SpeedAfterLanding(const char* floorTag) {

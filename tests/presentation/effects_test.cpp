@@ -11,7 +11,7 @@ using testing_support::EngineTest;
 namespace {
 
 class EffectsTest : public EngineTest {
-protected:
+  protected:
     void TearDown() override { engine::Templates::Clear(); }
 
     // A short burst: emits for `duration` s, each particle lives `lifetime` s.
@@ -109,10 +109,10 @@ TEST_F(EffectsTest, ContinueParticleEndsLoopingAtStart) {
 // ---- EffectManager ---------------------------------------------------------------------------
 
 class EffectManagerTest : public EffectsTest {
-protected:
+  protected:
     void SetUp() override {
         EffectsTest::SetUp();
-        engine::Templates::Register("spark", [] () -> engine::GameObject& {
+        engine::Templates::Register("spark", []() -> engine::GameObject& {
             auto& go = engine::GameObject::Create("spark");
             auto& child = engine::GameObject::Create("emitter", &go.transform());
             auto& ps = child.AddComponent<engine::ParticleSystem>();
@@ -144,8 +144,8 @@ TEST_F(EffectManagerTest, PlusMinusCloneFollowsItsParentFromAWorldPoint) {
     auto& runner = engine::GameObject::Create("runner");
     runner.transform().SetPosition({10, 0, 5});
     runner.transform().SetEulerAngles({0, 90, 0});
-    engine::GameObject* fx = manager->PlayParticleEffectPlusMinus("spark", {10, 1, 5},
-                                                                  runner.transform());
+    engine::GameObject* fx =
+        manager->PlayParticleEffectPlusMinus("spark", {10, 1, 5}, runner.transform());
     ASSERT_NE(fx, nullptr);
     EXPECT_EQ(fx->transform().parent(), &runner.transform());
     EXPECT_NEAR(glm::length(fx->transform().position() - engine::Vec3(10, 1, 5)), 0.0f, 1e-4f);
@@ -159,7 +159,8 @@ TEST_F(EffectManagerTest, UnknownTemplateLogsAndMakesNothing) {
     EXPECT_EQ(manager->PlayParticleEffect("nope", {0, 0, 0}), nullptr);
     EXPECT_EQ(manager->PuffeEffect("", {0, 0, 0}), nullptr);
     EXPECT_EQ(world().ObjectCount(), before);
-    EXPECT_TRUE(engine::Log::Contains("no effect template named \"nope\"", engine::LogLevel::Error));
+    EXPECT_TRUE(
+        engine::Log::Contains("no effect template named \"nope\"", engine::LogLevel::Error));
 }
 
 TEST_F(EffectManagerTest, CoinRainSwitchesOffTwoSecondsLater) {

@@ -26,13 +26,13 @@ TEST_F(IdleMotionTest, RotateCardsTriangleWaveAtKnownTimes) {
         float angle;
     };
     const Case cases[] = {
-        {0.0f, -30.0f},                  // a = 0
-        {1.0f / 1.2f, 30.0f},            // t = 1, a = 1: top of the wave
-        {2.0f / 1.2f, -30.0f},           // t = 2 folds to 0
+        {0.0f, -30.0f},                           // a = 0
+        {1.0f / 1.2f, 30.0f},                     // t = 1, a = 1: top of the wave
+        {2.0f / 1.2f, -30.0f},                    // t = 2 folds to 0
         {0.25f / 1.2f, -30.0f + 60.0f * 0.125f},  // a = 0.25, eased 2a^2 = 0.125
         {0.75f / 1.2f, -30.0f + 60.0f * 0.875f},  // a = 0.75, eased a(4-2a)-1 = 0.875
-        {1.5f / 1.2f, 0.0f},             // a = 0.5, eased 0.5: the middle
-        {(2.0f + 1.0f) / 1.2f, 30.0f},   // one period later, same as t = 1
+        {1.5f / 1.2f, 0.0f},                      // a = 0.5, eased 0.5: the middle
+        {(2.0f + 1.0f) / 1.2f, 30.0f},            // one period later, same as t = 1
     };
     for (const Case& c : cases) {
         EXPECT_NEAR(RotateCards::AngleAt(c.time, 1.2f, {-30.0f, 30.0f}), c.angle, 1e-3f)

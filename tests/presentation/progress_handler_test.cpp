@@ -11,7 +11,7 @@ using testing_support::EngineTest;
 namespace {
 
 class ProgressHandlerTest : public EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         engine::PlayerPrefs::Install(nullptr);
@@ -32,8 +32,8 @@ protected:
                       .AddComponent<engine::ui::Slider>();
         slider->SetMaxValue(100.0f);
         slider->SetValue(7.0f);
-        text = &engine::ui::CreateUiObject("perc", &root.transform())
-                    .AddComponent<engine::ui::Text>();
+        text =
+            &engine::ui::CreateUiObject("perc", &root.transform()).AddComponent<engine::ui::Text>();
         base = &engine::ui::CreateUiObject("base", &root.transform())
                     .AddComponent<engine::ui::Image>();
         final = &engine::ui::CreateUiObject("final", &root.transform())
@@ -74,11 +74,11 @@ TEST_F(ProgressHandlerTest, PhaseEndsShowFullBarsInTheirOwnPhase) {
         {9, 100, "phase0", "phase1", "100%"},  // n = 10: end of the first phase
         {10, 10, "phase1", "phase2", "10%"},   // n = 11: (11 - 10) * 100 / 10
         {19, 100, "phase1", "phase2", "100%"},
-        {24, 25, "phase2", "phase3", "25%"},   // (25 - 20) * 100 / 20
+        {24, 25, "phase2", "phase3", "25%"},  // (25 - 20) * 100 / 20
         {39, 100, "phase2", "phase3", "100%"},
-        {52, 32, "phase3", "phase4", "32%"},   // (53 - 40) * 100 / 40 = 32.5 -> 32
+        {52, 32, "phase3", "phase4", "32%"},  // (53 - 40) * 100 / 40 = 32.5 -> 32
         {79, 100, "phase3", "phase4", "100%"},
-        {80, 7, "none", "none", "7%"},         // beyond the fourth end: bar untouched
+        {80, 7, "none", "none", "7%"},  // beyond the fourth end: bar untouched
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("saved " + std::to_string(c.saved));

@@ -12,7 +12,7 @@ using testing_support::EngineTest;
 namespace {
 
 class SoundManagerTest : public EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         PlayerPrefs::Install(nullptr);
@@ -225,8 +225,8 @@ TEST_F(SoundManagerTest, PartClipsCoverEveryPartAndRefuseOthers) {
     EXPECT_NE(sm.CollectedClip(0), nullptr);
     EXPECT_NE(sm.LooseClip(80), nullptr);
     EXPECT_EQ(sm.LooseClip(81), nullptr);
-    EXPECT_TRUE(engine::Log::Contains("LoosesoundClips has no clip for part 81",
-                                      engine::LogLevel::Error));
+    EXPECT_TRUE(
+        engine::Log::Contains("LoosesoundClips has no clip for part 81", engine::LogLevel::Error));
     EXPECT_EQ(sm.CollectedClip(-1), nullptr);
     EXPECT_NE(sm.RandomRobotHit(), nullptr);
     sm.robotHitPlayer.clear();
@@ -260,7 +260,8 @@ TEST_F(SoundManagerTest, MissingSourcesAndMarkersAreReportedNotFatal) {
     sm.ButtonClickedPlay();
     sm.SoundMusicHapticHandler("Music");
     sm.SoundMusicHapticHandler("Music");
-    EXPECT_TRUE(engine::Log::Contains("SoundManager: no effects source", engine::LogLevel::Warning));
+    EXPECT_TRUE(
+        engine::Log::Contains("SoundManager: no effects source", engine::LogLevel::Warning));
     EXPECT_EQ(PlayerPrefs::GetInt("Music"), 1);
 }
 

@@ -12,7 +12,7 @@ using testing_support::EngineTest;
 namespace {
 
 class TweenMotionTest : public EngineTest {
-protected:
+  protected:
     // Angle in degrees between two rotations.
     static float AngleBetween(const engine::Quat& a, const engine::Quat& b) {
         const float d = std::fabs(glm::dot(glm::normalize(a), glm::normalize(b)));
