@@ -5,6 +5,12 @@
 
 #include "Options.h"
 #include "content/GameContent.h"
+#include "core/PreferenceDump.h"
+#include "engine/services/AdAppKey.h"
+#include "engine/services/Analytics.h"
+#include "engine/services/Services.h"
+#include "flow/AdsManager.h"
+#include "flow/VantorInit.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Preferences.h"
@@ -34,6 +40,18 @@ int Run(const AppOptions& o) {
         }
     }
 
+    if (o.dumpPrefs) {
+        // Reads the store as it is on disk; nothing is created, repaired or written.
+        engine::MemoryPreferenceStore snapshot;
+        std::string error;
+        if (!engine::SqlitePreferenceStore::ReadSnapshot(dataDir, snapshot, error)) {
+            std::cerr << "marrow: cannot read saved progress: " << error << '\n';
+            return 1;
+        }
+        std::cout << DumpPreferences(snapshot);
+        return 0;
+    }
+
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
     if (ec) {
@@ -43,6 +61,9 @@ int Run(const AppOptions& o) {
     }
     engine::Log::SetFile((dataDir / "marrow.log").string());
     engine::PlayerPrefs::Install(engine::SqlitePreferenceStore::Open(dataDir));
+    engine::Services::Install(std::make_unique<engine::JsonlAnalytics>(dataDir));
+    AdsManager::appKey = engine::AdAppKey::Load(dataDir);
+    VantorInit::variantID = o.variant;
 
     engine::Engine eng;
     engine::Random::InitState(o.seed);

@@ -1,20 +1,26 @@
 #include "content/GameContent.h"
 
+#include "content/BuildInfo.h"
+#include "content/EmbeddedData.h"
+#include "content/FlowScenes.h"
 #include "engine/Engine.h"
-#include "engine/GameObject.h"
+#include "engine/Resources.h"
 
 namespace content {
 
-void RegisterGameContent() {
-    engine::World& w = engine::World::Current();
-    // The loading, intro and game scenes are built by their own modules as they arrive;
-    // until then each is an empty, named scene.
-    for (int i = 0; i < 3; ++i) {
-        if (!w.HasScene(i)) {
-            static const char* names[] = {"Loading", "Intro", "Game"};
-            w.RegisterScene(i, names[i], [i] { engine::GameObject::Create(names[i]); });
-        }
+void RegisterResources() {
+    engine::Resources::RegisterText("build_number", std::string(BuildNumberResourceText()));
+    for (const EmbeddedFile& f : EmbeddedDataFiles()) {
+        engine::Resources::RegisterText(std::string(f.name), std::string(f.text));
     }
+}
+
+void RegisterGameContent() {
+    RegisterResources();
+    engine::World& w = engine::World::Current();
+    w.RegisterScene(0, "Loading", BuildLoadingScene);
+    w.RegisterScene(1, "Intro", BuildIntroScene);
+    w.RegisterScene(2, "Game", BuildPlainGameScene);
 }
 
 }  // namespace content

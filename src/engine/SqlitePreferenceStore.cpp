@@ -569,4 +569,19 @@ bool SqlitePreferenceStore::LimitPages(std::int64_t pages) {
     return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
+bool SqlitePreferenceStore::ReadSnapshot(const std::filesystem::path& dataDir,
+                                         MemoryPreferenceStore& out, std::string& error) {
+    const fs::path path = dataDir / kFileName;
+    std::error_code ec;
+    if (!fs::exists(path, ec)) return true;
+    Db db;
+    Outcome o = OpenConnection(path, SQLITE_OPEN_READONLY, /*guarded=*/true, db);
+    if (o.ok()) o = LoadRows(db.get(), path.string(), out);
+    if (!o.ok()) {
+        error = path.string() + ": " + o.reason;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace engine

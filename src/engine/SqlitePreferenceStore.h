@@ -30,6 +30,10 @@ class SqlitePreferenceStore final : public PreferenceStore {
     // Opens (or creates) DATA_DIR/prefs.sqlite3, creating the folder if needed. Never fails:
     // when no file can be used the store keeps values in memory and says so in the log.
     static std::unique_ptr<SqlitePreferenceStore> Open(const std::filesystem::path& dataDir);
+    // Reads DATA_DIR/prefs.sqlite3 without writing to it (no schema, no backup, no repair);
+    // a missing file gives an empty store. False with `error` set when the file cannot be read.
+    static bool ReadSnapshot(const std::filesystem::path& dataDir, MemoryPreferenceStore& out,
+                             std::string& error);
     // A store on an in-memory database, for tests; nothing reaches a file.
     static std::unique_ptr<SqlitePreferenceStore> OpenInMemory();
 

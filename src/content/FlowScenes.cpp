@@ -1,0 +1,171 @@
+#include "content/FlowScenes.h"
+
+#include "content/UiKit.h"
+#include "engine/Input.h"
+#include "engine/Time.h"
+#include "flow/AdsManager.h"
+#include "flow/GameManager.h"
+#include "flow/InitManager.h"
+#include "flow/VantorInit.h"
+
+namespace content {
+
+using engine::GameObject;
+using engine::Vec2;
+using engine::ui::TextAnchor;
+namespace pal = ui::palette;
+
+void BuildLoadingScene() {
+    ui::MakeBackdropCamera(pal::kDusk, pal::kNight);
+
+    // Start-up: the publisher's object is inert; the ads object survives every later load.
+    GameObject& boot = GameObject::Create("VantorInit");
+    auto& vantor = boot.AddComponent<VantorInit>();
+    GameObject& quilby = GameObject::Create("QuilbyObject");
+    quilby.SetActive(false);
+    GameObject& ads = GameObject::Create("AdsManager");
+    ads.SetActive(false);
+    ads.AddComponent<AdsManager>();
+    vantor.quilbyObject = quilby;
+    vantor.adsObject = ads;
+
+    GameObject& canvas = ui::MakeCanvas("LoadingCanvas");
+    auto& root = canvas.transform();
+    ui::MakeText("Title", root, {0.5f, 0.63f}, {0, 0}, {1000, 220}, "MARROW", 190, pal::kBone,
+                 TextAnchor::MiddleCenter, true);
+    ui::MakeText("Tagline", root, {0.5f, 0.555f}, {0, 0}, {1000, 80}, "from bone to armour", 54,
+                 pal::kSteel);
+
+    auto& track = ui::MakeImage("ProgressTrack", root, {0.5f, 0.3f}, {0, 0}, {760, 48},
+                                pal::kInk.WithAlpha(0.85f));
+    GameObject& fillObject = ui::MakeFullScreen("ProgressFill", track.transform());
+    auto& fill = fillObject.AddComponent<engine::ui::Image>();
+    fill.color = pal::kGold;
+    fill.type = engine::ui::Image::Type::Filled;
+    fill.fillMethod = engine::ui::Image::FillMethod::Horizontal;
+    fill.raycastTarget = false;
+    auto& percent = ui::MakeText("ProgressText", root, {0.5f, 0.3f}, {0, 80}, {400, 70}, "0%", 56,
+                                 pal::kBone, TextAnchor::MiddleCenter, true);
+
+    GameObject& manager = GameObject::Create("InitManager");
+    auto& init = manager.AddComponent<InitManager>();
+    init.progressSlider = fill;
+    init.progressPercentageText = percent;
+
+    auto& hint = ui::MakeText("LoadingText", root, {0.5f, 0.3f}, {0, -90}, {1000, 70}, "", 44,
+                              pal::kSteel);
+    auto& cycle = hint.gameObject().AddComponent<SceneLoadingTextAnimation>();
+    cycle.text = hint;
+    cycle.textList = {"Preparing to fight...", "Polishing the bones...", "Oiling the robots...",
+                      "Lacing up the boots..."};
+    cycle.delay = 1.2f;
+
+    auto& version = ui::MakeText("Version", root, {1.0f, 0.0f}, {-170, 50}, {300, 60}, "", 36,
+                                 pal::kSteel.WithAlpha(0.8f), TextAnchor::MiddleRight);
+    version.gameObject().AddComponent<GameVersionInfoTextView>().text = version;
+}
+
+// ---- intro --------------------------------------------------------------------------------------
+
+namespace {
+
+struct Card {
+    const char* title;
+    const char* body;
+};
+
+constexpr Card kCards[] = {
+    {"It starts with bones.", "A lone skeleton wakes at the start of a long, winding track."},
+    {"Every gate changes you.",
+     "Run through gates to gain organs, muscles, skin, clothes and armour.\nSome gates take them "
+     "away again."},
+    {"Mind the track.",
+     "Walls knock parts off, trampolines throw you forward,\nand small robots wait beside the "
+     "way."},
+    {"Beat the robot.",
+     "At the end of every track a robot is waiting.\nGrow strong enough to bring it down."},
+};
+
+}  // namespace
+
+void IntroCards::Start() { StartCoroutine(Show()); }
+
+engine::Routine IntroCards::Show() {
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        current_ = static_cast<int>(i);
+        auto* group = cards[i].get();
+        if (!group) continue;
+        group->gameObject().SetActive(true);
+        for (float t = 0.0f; t < fadeSeconds; t += engine::Time::deltaTime()) {
+            group->alpha = t / fadeSeconds;
+            co_await engine::NextFrame{};
+        }
+        group->alpha = 1.0f;
+        float shown = 0.0f;
+        while (shown < secondsPerCard) {
+            co_await engine::NextFrame{};
+            if (engine::Input::GetMouseButtonDown(0)) break;
+            shown += engine::Time::deltaTime();
+        }
+        if (i + 1 < cards.size()) {
+            for (float t = fadeSeconds; t > 0.0f; t -= engine::Time::deltaTime()) {
+                group->alpha = t / fadeSeconds;
+                co_await engine::NextFrame{};
+            }
+            group->gameObject().SetActive(false);
+        }
+    }
+    if (auto* fade = closingFade.get()) fade->SetActive(true);
+}
+
+void BuildIntroScene() {
+    ui::MakeBackdropCamera(pal::kDusk, pal::kNight);
+    GameObject& canvas = ui::MakeCanvas("IntroCanvas");
+    auto& root = canvas.transform();
+    auto& cards = canvas.AddComponent<IntroCards>();
+
+    int n = 0;
+    for (const Card& c : kCards) {
+        GameObject& card = ui::MakeFullScreen("Card" + std::to_string(n), root);
+        auto& group = card.AddComponent<engine::ui::CanvasGroup>();
+        group.alpha = 0.0f;
+        ui::MakeText("Step", card.transform(), {0.5f, 0.66f}, {0, 0}, {900, 80},
+                     std::to_string(n + 1) + " / " + std::to_string(std::size(kCards)), 44,
+                     pal::kGold);
+        ui::MakeText("Title", card.transform(), {0.5f, 0.57f}, {0, 0}, {1000, 140}, c.title, 92,
+                     pal::kBone, TextAnchor::MiddleCenter, true);
+        ui::MakeText("Body", card.transform(), {0.5f, 0.45f}, {0, 0}, {960, 260}, c.body, 46,
+                     pal::kSteel);
+        card.SetActive(false);
+        cards.cards.push_back(group);
+        ++n;
+    }
+    ui::MakeText("Hint", root, {0.5f, 0.12f}, {0, 0}, {900, 70}, "tap to continue", 40,
+                 pal::kSteel.WithAlpha(0.7f));
+
+    // The closing fade covers everything; it switches on the loading label as it ends.
+    GameObject& fadeCanvas = ui::MakeCanvas("FadeCanvas", 10);
+    GameObject& fade = ui::MakeFullScreen("Fade", fadeCanvas.transform());
+    auto& black = fade.AddComponent<engine::ui::Image>();
+    black.color = engine::Color{0, 0, 0, 0};
+    auto& loading = ui::MakeText("LoadingLabel", fadeCanvas.transform(), {0.5f, 0.5f}, {0, 0},
+                                 {900, 90}, "Loading...", 56, pal::kBone);
+    loading.gameObject().SetActive(false);
+    fade.SetActive(false);
+    auto& changer = fade.AddComponent<SceneChanger>();
+    changer.img = black;
+    changer.loadingTextView = loading.gameObject();
+    cards.closingFade = fade;
+}
+
+// ---- plain game scene -----------------------------------------------------------------------
+
+void BuildPlainGameScene() {
+    ui::MakeBackdropCamera(engine::Color::Hex(0x4a90d9), engine::Color::Hex(0xcfe6f5));
+    GameObject& canvas = ui::MakeCanvas("GameCanvas");
+    ui::MakeText("LevelNumber", canvas.transform(), {0.5f, 0.88f}, {0, 0}, {900, 140},
+                 "Level " + std::to_string(GameManager::currentLevel), 96, pal::kInk,
+                 TextAnchor::MiddleCenter, true);
+}
+
+}  // namespace content
