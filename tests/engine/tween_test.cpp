@@ -562,6 +562,31 @@ TEST_F(TweenTest, SequenceLoopsAndInsert) {
     }
 }
 
+TEST_F(TweenTest, NestedSequenceRewindsWithItsRestartingParent) {
+    GameObject& go = Make();
+    engine::Transform& t = go.transform();
+    int innerDone = 0;
+    int outerDone = 0;
+    engine::Sequence inner = Tweens::Sequence()
+                                 .Append(Tweens::MoveX(t, 1, 0.2f).SetEase(Ease::Linear))
+                                 .Append(Tweens::MoveX(t, 2, 0.2f).SetEase(Ease::Linear))
+                                 .OnComplete([&] { ++innerDone; });
+    Tweens::Sequence()
+        .Append(inner)
+        .Append(Tweens::MoveX(t, 5, 0.4f).SetEase(Ease::Linear))
+        .SetLoops(2)
+        .OnComplete([&] { ++outerDone; });
+    const std::pair<int, float> checkpoints[] = {{1, 0.5f}, {2, 1.5f}, {3, 3.5f}, {3, 0.5f}, {2, 1.5f}};
+    for (const auto& [frames, x] : checkpoints) {
+        Frames(frames);
+        EXPECT_NEAR(t.position().x, x, 1e-4f) << "at " << engine::Time::time();
+    }
+    Frames(7);
+    EXPECT_EQ(t.position().x, 5.0f);
+    EXPECT_EQ(innerDone, 2);  // once per pass of the parent
+    EXPECT_EQ(outerDone, 1);
+}
+
 TEST_F(TweenTest, KillByTargetReachesIntoSequences) {
     GameObject& a = Make("a");
     GameObject& b = Make("b");
