@@ -7,6 +7,8 @@
 #include "flow/GameManager.h"
 #include "flow/InitManager.h"
 #include "flow/VantorInit.h"
+#include "engine/AudioSource.h"
+#include "presentation/SoundManager.h"
 
 namespace content {
 
@@ -160,12 +162,94 @@ void BuildIntroScene() {
 
 // ---- plain game scene -----------------------------------------------------------------------
 
+namespace {
+
+// A settings toggle: the button, its face (first child) and the off marker (the face's first
+// child), the layout the sound manager expects.
+GameObject& MakeToggle(engine::Transform& parent, const char* name, const char* label, float y,
+                       std::string_view setting) {
+    auto& bg = ui::MakeImage(name, parent, {0.5f, 0.5f}, {0, y}, {620, 150}, pal::kDusk);
+    GameObject& button = bg.gameObject();
+    auto& face = ui::MakeImage("Face", button.transform(), {0.5f, 0.5f}, {0, 0}, {600, 130},
+                               pal::kSteel);
+    face.raycastTarget = false;
+    auto& off = ui::MakeImage("OffMarker", face.transform(), {0.5f, 0.5f}, {0, 0}, {600, 130},
+                              pal::kInk.WithAlpha(0.75f));
+    off.raycastTarget = false;
+    ui::MakeText("OffLabel", off.transform(), {0.85f, 0.5f}, {0, 0}, {160, 100}, "OFF", 48,
+                 pal::kBlood, TextAnchor::MiddleCenter, true);
+    off.gameObject().SetActive(false);
+    ui::MakeText("Label", face.transform(), {0.4f, 0.5f}, {0, 0}, {420, 110}, label, 60,
+                 pal::kInk, TextAnchor::MiddleLeft, true);
+    auto& b = button.AddComponent<engine::ui::Button>();
+    const std::string key(setting);
+    b.onClick.AddListener([key] {
+        if (SoundManager::instance) {
+            SoundManager::instance->ButtonClickedPlay();
+            SoundManager::instance->SoundMusicHapticHandler(key);
+        }
+    });
+    return button;
+}
+
+}  // namespace
+
 void BuildPlainGameScene() {
     ui::MakeBackdropCamera(engine::Color::Hex(0x4a90d9), engine::Color::Hex(0xcfe6f5));
+
     GameObject& canvas = ui::MakeCanvas("GameCanvas");
     ui::MakeText("LevelNumber", canvas.transform(), {0.5f, 0.88f}, {0, 0}, {900, 140},
                  "Level " + std::to_string(GameManager::currentLevel), 96, pal::kInk,
                  TextAnchor::MiddleCenter, true);
+
+    // Settings: a gear button opens the panel with the three toggles.
+    GameObject& panel = ui::MakeFullScreen("SettingsPanel", canvas.transform());
+    panel.AddComponent<engine::ui::Image>().color = pal::kNight.WithAlpha(0.8f);
+    ui::MakeText("SettingsTitle", panel.transform(), {0.5f, 0.72f}, {0, 0}, {800, 120},
+                 "Settings", 90, pal::kBone, TextAnchor::MiddleCenter, true);
+    GameObject& soundBtn = MakeToggle(panel.transform(), "SoundBtn", "Sound", 180, SoundManager::kSound);
+    GameObject& musicBtn = MakeToggle(panel.transform(), "MusicBtn", "Music", 0, SoundManager::kMusic);
+    GameObject& hapticBtn =
+        MakeToggle(panel.transform(), "HapticButton", "Vibration", -180, SoundManager::kHaptic);
+    auto& close = ui::MakeImage("CloseButton", panel.transform(), {0.5f, 0.5f}, {0, -420},
+                                {420, 130}, pal::kGold);
+    ui::MakeText("CloseLabel", close.transform(), {0.5f, 0.5f}, {0, 0}, {400, 120}, "Close", 60,
+                 pal::kInk, TextAnchor::MiddleCenter, true);
+    engine::Ref<GameObject> panelRef(panel);
+    close.gameObject().AddComponent<engine::ui::Button>().onClick.AddListener([panelRef] {
+        if (SoundManager::instance) SoundManager::instance->ButtonClickedPlay();
+        if (auto* p = panelRef.get()) p->SetActive(false);
+    });
+    auto& gear = ui::MakeImage("SettingButton", canvas.transform(), {1.0f, 1.0f}, {-100, -100},
+                               {130, 130}, pal::kDusk.WithAlpha(0.85f));
+    auto& gearIcon = ui::MakeText("Icon", gear.transform(), {0.5f, 0.5f}, {0, 0}, {130, 130},
+                                  "\xEF\x80\x93", 80, pal::kBone);  // the icon font's cog
+    gearIcon.font = engine::ui::Text::Font::Icons;
+    gear.gameObject().AddComponent<engine::ui::Button>().onClick.AddListener([panelRef] {
+        if (SoundManager::instance) SoundManager::instance->ButtonClickedPlay();
+        if (auto* p = panelRef.get()) p->SetActive(true);
+    });
+    panel.SetActive(false);
+
+    // Sound: the sources live on the manager's object; clips are synthesised.
+    GameObject& sound = GameObject::Create("SoundManager");
+    auto& sm = sound.AddComponent<SoundManager>();
+    auto source = [&sound](const char* name, bool loop) -> engine::AudioSource& {
+        GameObject& go = GameObject::Create(name, &sound.transform());
+        auto& a = go.AddComponent<engine::AudioSource>();
+        a.loop = loop;
+        return a;
+    };
+    sm.audioSource_Fx = source("Fx", false);
+    sm.audioSource_Fx1 = source("Fx1", false);
+    sm.audioSource = source("Music", true);
+    sm.audioSource_Running = source("Running", true);
+    sm.audioSource_Winning = source("Winning", false);
+    sm.audioSource_swipping = source("Swipe", true);
+    sm.SoundBtn = soundBtn;
+    sm.MusicBtn = musicBtn;
+    sm.HapticButton = hapticBtn;
+    sm.UseSynthesizedClips();
 }
 
 }  // namespace content
