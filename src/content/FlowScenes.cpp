@@ -1,5 +1,6 @@
 #include "content/FlowScenes.h"
 
+#include "content/AdCardView.h"
 #include "content/UiKit.h"
 #include "engine/Input.h"
 #include "engine/Time.h"
@@ -28,6 +29,7 @@ void BuildLoadingScene() {
     GameObject& ads = GameObject::Create("AdsManager");
     ads.SetActive(false);
     ads.AddComponent<AdsManager>();
+    AdCardView::Build(ads);
     vantor.quilbyObject = quilby;
     vantor.adsObject = ads;
 
