@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/Templates.h"
 #include "engine/render/ParticleSystem.h"
 #include "presentation/EffectManager.h"
@@ -127,11 +129,14 @@ class EffectManagerTest : public EffectsTest {
 };
 
 TEST_F(EffectManagerTest, ClonesAtThePointUnrotatedAndPlays) {
-    using Play = engine::GameObject* (EffectManager::*)(const TemplateRef&, const engine::Vec3&);
-    const Play plays[] = {&EffectManager::PuffeEffect, &EffectManager::PlayParticleEffect,
-                          &EffectManager::PlayParticleEffect1};
-    for (Play play : plays) {
-        engine::GameObject* fx = (manager->*play)("spark", {1, 2, 3});
+    EffectManager& m = *manager;
+    const std::function<engine::GameObject*()> plays[] = {
+        [&] { return m.PuffeEffect("spark", {1, 2, 3}); },
+        [&] { return m.PlayParticleEffect("spark", {1, 2, 3}); },
+        [&] { return m.PlayParticleEffect1("spark", {1, 2, 3}); },
+    };
+    for (const auto& play : plays) {
+        engine::GameObject* fx = play();
         ASSERT_NE(fx, nullptr);
         EXPECT_EQ(fx->transform().parent(), nullptr);
         EXPECT_NEAR(glm::length(fx->transform().position() - engine::Vec3(1, 2, 3)), 0.0f, 1e-5f);
