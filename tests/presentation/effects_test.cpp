@@ -131,9 +131,15 @@ class EffectManagerTest : public EffectsTest {
 TEST_F(EffectManagerTest, ClonesAtThePointUnrotatedAndPlays) {
     EffectManager& m = *manager;
     const std::function<engine::GameObject*()> plays[] = {
-        [&] { return m.PuffeEffect("spark", {1, 2, 3}); },
-        [&] { return m.PlayParticleEffect("spark", {1, 2, 3}); },
-        [&] { return m.PlayParticleEffect1("spark", {1, 2, 3}); },
+        [&] {
+            return m.PuffeEffect("spark", {1, 2, 3});
+        },
+        [&] {
+            return m.PlayParticleEffect("spark", {1, 2, 3});
+        },
+        [&] {
+            return m.PlayParticleEffect1("spark", {1, 2, 3});
+        },
     };
     for (const auto& play : plays) {
         engine::GameObject* fx = play();
