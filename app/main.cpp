@@ -9,6 +9,8 @@
 #include "engine/services/AdAppKey.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/Services.h"
+#include "engine/render/Camera.h"
+#include "engine/Tween.h"
 #include "flow/AdsManager.h"
 #include "flow/VantorInit.h"
 #include "engine/Engine.h"
@@ -63,6 +65,14 @@ int Run(const AppOptions& o) {
     engine::PlayerPrefs::Install(engine::SqlitePreferenceStore::Open(dataDir));
     engine::Services::Install(std::make_unique<engine::JsonlAnalytics>(dataDir));
     AdsManager::appKey = engine::AdAppKey::Load(dataDir);
+    // No motor on a desktop: a heavy impact becomes a short tilt of the view.
+    auto haptics = std::make_unique<engine::CameraPulseHaptics>();
+    haptics->onPulse = [](float strength) {
+        if (engine::Camera* cam = engine::Camera::main()) {
+            engine::Tweens::ShakeRotation(cam->transform(), 0.15f, strength * 10.0f, 20);
+        }
+    };
+    engine::Services::Install(std::move(haptics));
     VantorInit::variantID = o.variant;
 
     engine::Engine eng;
