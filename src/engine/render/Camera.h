@@ -7,15 +7,10 @@
 
 #include "engine/Component.h"
 #include "engine/Math.h"
+#include "engine/PhysicsWorld.h"  // Ray, shared with the ray casts
 #include "engine/render/RenderList.h"
 
 namespace engine {
-
-struct Ray {
-    Vec3 origin{0, 0, 0};
-    Vec3 direction{0, 0, 1};  // unit length
-    Vec3 GetPoint(float distance) const { return origin + direction * distance; }
-};
 
 enum class CameraClearFlags { Skybox, SolidColor, DepthOnly };
 

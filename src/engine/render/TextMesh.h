@@ -30,6 +30,9 @@ public:
     TextAnchor anchor = TextAnchor::MiddleCenter;
     TextAlignment alignment = TextAlignment::Center;
     bool faceCamera = true;
+    // A drop shadow behind the glyphs for legibility on busy backgrounds; clear = none.
+    Color shadowColor = Color::Clear();
+    Vec2 shadowOffset{0.05f, -0.05f};  // in ems, Y up
 
     float emHeight() const {
         return characterSize * static_cast<float>(fontSize > 0 ? fontSize : 10) / 10.0f;
