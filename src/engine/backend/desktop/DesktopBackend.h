@@ -1,0 +1,92 @@
+#pragma once
+// The desktop backend: an SDL2 window with an OpenGL 3.3 core context, the mouse as the finger,
+// SDL2 audio, frame pacing to the engine's target frame rate and PNG screenshots.
+//
+// Window events: close and Escape end the run (PollEvents returns false); minimise and restore
+// reach every component of the active objects as OnApplicationPause(true/false); a resize
+// updates the Screen size. The pointer is reported in pixels with the origin at the bottom left.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/backend/Backend.h"
+#include "engine/backend/desktop/GlRenderer.h"
+
+struct SDL_Window;
+
+namespace engine {
+
+class World;
+
+class DesktopBackend final : public Backend {
+public:
+    DesktopBackend();
+    ~DesktopBackend() override;
+    DesktopBackend(const DesktopBackend&) = delete;
+    DesktopBackend& operator=(const DesktopBackend&) = delete;
+
+    bool Init(const BackendSettings& settings) override;
+    bool PollEvents() override;
+    float FrameDelta() override;
+    double RealNow() override;
+    void Present(Engine& engine) override;
+    void Shutdown(Engine& engine) override;
+
+    // Drawn after the 3D scene each frame (the UI); gets the framebuffer size in pixels.
+    std::function<void(World&, int width, int height)> drawOverlay;
+
+    // The sound source: fills `frames` interleaved float frames, called on the audio thread.
+    // Unset, the device plays silence.
+    // TODO(audio): default to engine::AudioSystem::Mix once src/engine/AudioSystem.h exists.
+    using AudioMix = std::function<void(float* out, int frames, int sampleRate, int channels)>;
+    void SetAudioMix(AudioMix mix);
+
+    // Sleep to the target frame rate after each frame (off for timing runs).
+    bool pace = true;
+    // Multisample anti-aliasing asked for at Init (falls back to none if refused).
+    int msaaSamples = 4;
+    // Milliseconds of work per frame (events, engine frame, drawing, buffer swap; no sleep),
+    // kept for the last `kKeptFrameTimes` frames.
+    const std::vector<float>& frameTimes() const { return frameTimes_; }
+    static constexpr std::size_t kKeptFrameTimes = 100000;
+
+    // Draws the world now and writes the picture as a PNG (rows bottom-up flipped to top-down).
+    // Written to a temporary name and renamed, so a failed write leaves no half file.
+    bool WriteScreenshot(World& world, const std::string& path);
+
+    bool audioOpen() const { return audioDevice_ != 0; }
+    GlRenderer& renderer() { return renderer_; }
+    SDL_Window* window() const { return window_; }
+
+private:
+    void Close();
+    void UpdateScreenSize();
+    void DispatchPause(bool paused);
+    void DrawFrame(World& world);
+    void OpenAudio();
+    static void AudioCallback(void* self, std::uint8_t* stream, int len);
+
+    BackendSettings settings_;
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    std::uint32_t audioDevice_ = 0;
+    int audioRate_ = 44100;
+    int audioChannels_ = 2;
+    GlRenderer renderer_;
+    bool paused_ = false;
+    bool quit_ = false;
+    bool shutDown_ = false;
+    bool videoStarted_ = false;
+    std::uint64_t counterStart_ = 0;
+    double frequency_ = 1.0;
+    double lastFrameStart_ = -1.0;
+    double workStart_ = 0.0;
+    double nextDeadline_ = 0.0;
+    std::vector<float> frameTimes_;
+    AudioMix audioMix_;  // read on the audio thread under the device lock
+};
+
+}  // namespace engine

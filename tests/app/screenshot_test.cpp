@@ -1,0 +1,147 @@
+// Window tests: they need a display (CI runs them under xvfb-run) and skip without one.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "content/DemoScene.h"
+#include "engine/Engine.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Time.h"
+#include "engine/backend/desktop/DesktopBackend.h"
+
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool HaveDisplay() {
+    const char* d = std::getenv("DISPLAY");
+    return d && *d;
+}
+
+struct Image {
+    int w = 0, h = 0;
+    std::vector<unsigned char> rgb;
+    const unsigned char* At(int x, int y) const {
+        return &rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                     static_cast<std::size_t>(x)) * 3];
+    }
+};
+
+Image Load(const fs::path& p) {
+    Image img;
+    int n = 0;
+    unsigned char* data = stbi_load(p.string().c_str(), &img.w, &img.h, &n, 3);
+    if (data) {
+        img.rgb.assign(data, data + static_cast<std::size_t>(img.w) * img.h * 3);
+        stbi_image_free(data);
+    }
+    return img;
+}
+
+fs::path TempDir(const char* name) {
+    const fs::path dir = fs::temp_directory_path() / (std::string("marrow_") + name + "_" +
+                                                      std::to_string(::getpid()));
+    fs::create_directories(dir);
+    return dir;
+}
+
+TEST(DesktopWindow, DemoSceneScreenshotShowsSkyBoxAndGround) {
+    if (!HaveDisplay()) GTEST_SKIP() << "no DISPLAY; run under xvfb-run";
+    const fs::path dir = TempDir("shot");
+    const fs::path png = dir / "demo.png";
+
+    engine::Engine eng;
+    content::BuildDemoScene();
+    engine::DesktopBackend backend;
+    engine::BackendSettings settings;
+    settings.screenshotPath = png.string();
+    ASSERT_TRUE(backend.Init(settings)) << "no GL 3.3 core window";
+    EXPECT_EQ(engine::Screen::width(), 720);
+    EXPECT_EQ(engine::Screen::height(), 1280);
+    EXPECT_EQ(engine::RunLoop(eng, backend, 10), 10);
+    EXPECT_GT(backend.renderer().stats().meshInstances, 20);
+    EXPECT_GT(backend.renderer().stats().glyphs, 0);
+
+    ASSERT_TRUE(fs::exists(png));
+    EXPECT_FALSE(fs::exists(png.string() + ".part"));
+    const Image img = Load(png);
+    ASSERT_EQ(img.w, 720);
+    ASSERT_EQ(img.h, 1280);
+
+    // Not blank: many distinct colours (quantised to 5 bits a channel).
+    std::set<int> colours;
+    for (std::size_t i = 0; i + 2 < img.rgb.size(); i += 3 * 7)
+        colours.insert((img.rgb[i] >> 3) << 10 | (img.rgb[i + 1] >> 3) << 5 | img.rgb[i + 2] >> 3);
+    EXPECT_GT(colours.size(), 60u);
+
+    // The top rows are sky: blue, brighter in blue than in red.
+    const unsigned char* top = img.At(360, 5);
+    EXPECT_GT(top[2], top[0] + 40) << "sky colour " << int(top[0]) << "," << int(top[1]) << ","
+                                   << int(top[2]);
+    // The box is in view: strongly red pixels around the middle of the picture.
+    int red = 0;
+    for (int y = 300; y < 1000; y += 2)
+        for (int x = 160; x < 560; x += 2) {
+            const unsigned char* p = img.At(x, y);
+            if (p[0] > 150 && p[0] > p[1] + 70 && p[0] > p[2] + 70) ++red;
+        }
+    EXPECT_GT(red, 1000);
+    // The bottom rows are lit ground or track, not sky or black.
+    const unsigned char* bottom = img.At(100, 1270);
+    EXPECT_GT(int(bottom[0]) + bottom[1] + bottom[2], 150);
+    EXPECT_LT(bottom[2], bottom[1] + 30);
+    // MARROW_SCREENSHOT_OUT=file keeps a copy to look at.
+    if (const char* keep = std::getenv("MARROW_SCREENSHOT_OUT"))
+        fs::copy_file(png, keep, fs::copy_options::overwrite_existing);
+    fs::remove_all(dir);
+}
+
+TEST(DesktopWindow, UnwritableScreenshotPathIsLoggedAndLeavesNoFile) {
+    if (!HaveDisplay()) GTEST_SKIP() << "no DISPLAY; run under xvfb-run";
+    engine::Log::Clear();
+    engine::Engine eng;
+    content::BuildDemoScene();
+    engine::DesktopBackend backend;
+    engine::BackendSettings settings;
+    settings.screenshotPath = "/nonexistent-marrow-dir/shot.png";
+    ASSERT_TRUE(backend.Init(settings));
+    engine::RunLoop(eng, backend, 2);
+    EXPECT_TRUE(engine::Log::Contains("/nonexistent-marrow-dir/shot.png", engine::LogLevel::Error));
+    EXPECT_FALSE(fs::exists("/nonexistent-marrow-dir"));
+}
+
+// A timing run, not a test: MARROW_FRAME_TIMING=N runs N unpaced frames of the demo scene and
+// prints the median and 99th percentile of the frame work time. scripts/frame-timing runs it.
+TEST(DesktopWindow, FrameTiming) {
+    const char* env = std::getenv("MARROW_FRAME_TIMING");
+    if (!env || !HaveDisplay()) GTEST_SKIP() << "set MARROW_FRAME_TIMING=frames and a DISPLAY";
+    const long frames = std::max(std::atol(env), 10L);
+    engine::Engine eng;
+    content::BuildDemoScene();
+    engine::DesktopBackend backend;
+    backend.pace = false;
+    ASSERT_TRUE(backend.Init({}));
+    engine::RunLoop(eng, backend, frames);
+    std::vector<float> t = backend.frameTimes();
+    // The first frames upload meshes and build the font atlas.
+    t.erase(t.begin(), t.begin() + std::min<std::ptrdiff_t>(5, static_cast<std::ptrdiff_t>(t.size())));
+    ASSERT_FALSE(t.empty());
+    std::sort(t.begin(), t.end());
+    const auto at = [&](double q) {
+        return t[std::min(t.size() - 1, static_cast<std::size_t>(q * static_cast<double>(t.size())))];
+    };
+    std::printf("frame-timing: %zu frames at %dx%d: median %.2f ms, p99 %.2f ms, max %.2f ms\n",
+                t.size(), engine::Screen::width(), engine::Screen::height(), at(0.5), at(0.99),
+                t.back());
+}
+
+}  // namespace
