@@ -1,6 +1,9 @@
 #include "content/DemoScene.h"
 
 #include <cmath>
+#include <iterator>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/Engine.h"
@@ -16,6 +19,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/TextMesh.h"
+#include "engine/ui/Ui.h"
 
 namespace content {
 namespace {
@@ -25,7 +29,7 @@ using namespace engine;
 // Turns the box and bobs it; holding the pointer spins it faster.
 class DemoSpinner final : public Component {
 public:
-    float degreesPerSecond = 40.0f;
+    float degreesPerSecond = 60.0f;
     void Update() override {
         const float speed = Input::GetMouseButton(0) ? degreesPerSecond * 4.0f : degreesPerSecond;
         angle_ += speed * Time::deltaTime();
@@ -55,6 +59,111 @@ void Tree(const std::shared_ptr<Material>& trunk, const std::shared_ptr<Material
          &root.transform());
     Prop("Crown", Mesh::Sphere(8), crown, {0, 1.7f * size, 0}, Vec3(1.3f, 1.5f, 1.3f) * size,
          &root.transform());
+}
+
+ui::SpritePtr Rounded(Color top, std::optional<Color> bottom, float radius) {
+    auto sp = std::make_shared<ui::Sprite>();
+    sp->shape = ui::Sprite::Shape::RoundedRectangle;
+    sp->cornerRadius = radius;
+    sp->color = top;
+    sp->bottomColor = bottom;
+    return sp;
+}
+
+GameObject& UiChild(const char* name, Transform& parent, Vec2 anchorMin, Vec2 anchorMax,
+                    Vec2 pivot, Vec2 pos, Vec2 size) {
+    GameObject& go = ui::CreateUiObject(name, &parent);
+    ui::RectTransform& r = ui::RectOf(go);
+    r.anchorMin = anchorMin;
+    r.anchorMax = anchorMax;
+    r.pivot = pivot;
+    r.anchoredPosition = pos;
+    r.sizeDelta = size;
+    return go;
+}
+
+ui::Text& AddText(GameObject& go, std::string text, int size, Color color, bool bold = false) {
+    ui::Text& t = go.AddComponent<ui::Text>();
+    t.text = std::move(text);
+    t.fontSize = size;
+    t.color = color;
+    t.bold = bold;
+    t.alignment = ui::TextAnchor::MiddleCenter;
+    t.raycastTarget = false;
+    return t;
+}
+
+std::string SpeedText(float v) {
+    return "Spin speed <color=#e8574a>" + std::to_string(static_cast<int>(std::lround(v))) +
+           "</color> \u00b0/s";
+}
+
+// A panel at the bottom: a title, a hint, a slider for the spin speed and a button that
+// recolours the box through its shared material.
+void BuildDemoUi(DemoSpinner& spinner, std::shared_ptr<Material> boxMaterial) {
+    GameObject& canvasGo = ui::CreateUiObject("Canvas", nullptr);
+    ui::Canvas& canvas = canvasGo.AddComponent<ui::Canvas>();
+    canvas.referenceResolution = {1080.0f, 1920.0f};
+    Transform& root = canvasGo.transform();
+
+    GameObject& panel = UiChild("Panel", root, {0, 0}, {1, 0}, {0.5f, 0}, {0, 48}, {-72, 470});
+    panel.AddComponent<ui::Image>().sprite =
+        Rounded(Color{1, 1, 1, 0.93f}, Color{0.95f, 0.94f, 0.96f, 0.93f}, 36.0f);
+    Transform& p = panel.transform();
+
+    AddText(UiChild("Title", p, {0, 1}, {1, 1}, {0.5f, 1}, {0, -28}, {-60, 64}), "Engine demo",
+            46, Color::Hex(0x2b2f3a), true);
+    AddText(UiChild("Hint", p, {0, 1}, {1, 1}, {0.5f, 1}, {0, -92}, {-60, 44}),
+            "Hold the mouse anywhere to spin faster", 28, Color::Hex(0x7a7f8c));
+
+    ui::Text& speed = AddText(UiChild("Speed", p, {0, 1}, {1, 1}, {0.5f, 1}, {0, -160}, {-60, 50}),
+                              SpeedText(spinner.degreesPerSecond), 34, Color::Hex(0x2b2f3a));
+
+    // Slider: a track, a fill stretched to the value and a round handle.
+    GameObject& sliderGo = UiChild("Slider", p, {0, 1}, {1, 1}, {0.5f, 1}, {0, -232}, {-140, 28});
+    sliderGo.AddComponent<ui::Image>().sprite = Rounded(Color::Hex(0xdfe2ea), std::nullopt, 14);
+    GameObject& fill = UiChild("Fill", sliderGo.transform(), {0, 0}, {0.5f, 1}, {0, 0.5f}, {0, 0},
+                               {0, 0});
+    auto& fillImg = fill.AddComponent<ui::Image>();
+    fillImg.sprite = Rounded(Color::Hex(0xf08a5d), Color::Hex(0xe8574a), 14);
+    fillImg.raycastTarget = false;
+    GameObject& handle = UiChild("Handle", sliderGo.transform(), {0.5f, 0.5f}, {0.5f, 0.5f},
+                                 {0.5f, 0.5f}, {0, 0}, {64, 64});
+    auto hs = std::make_shared<ui::Sprite>();
+    hs->shape = ui::Sprite::Shape::Circle;
+    hs->color = Color::White();
+    hs->bottomColor = Color::Hex(0xe9ebf0);
+    auto& handleImg = handle.AddComponent<ui::Image>();
+    handleImg.sprite = hs;
+    ui::Slider& slider = sliderGo.AddComponent<ui::Slider>();
+    slider.fillRect = &ui::RectOf(fill);
+    slider.handleRect = &ui::RectOf(handle);
+    slider.SetMinValue(0.0f);
+    slider.SetMaxValue(360.0f);
+    slider.SetWholeNumbers(true);
+    slider.SetValue(spinner.degreesPerSecond);
+    Ref<DemoSpinner> spin(spinner);
+    Ref<ui::Text> speedRef(speed);
+    slider.onValueChanged.AddListener([spin, speedRef](float v) {
+        if (DemoSpinner* s = spin.get()) s->degreesPerSecond = v;
+        if (ui::Text* t = speedRef.get()) t->text = SpeedText(v);
+    });
+
+    // Button: recolours every user of the box material at once.
+    GameObject& buttonGo =
+        UiChild("Button", p, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 44}, {520, 112});
+    buttonGo.AddComponent<ui::Image>().sprite =
+        Rounded(Color::Hex(0x4f9de8), Color::Hex(0x3478c6), 56.0f);
+    ui::Button& button = buttonGo.AddComponent<ui::Button>();
+    GameObject& label = UiChild("Label", buttonGo.transform(), {0, 0}, {1, 1}, {0.5f, 0.5f},
+                                {0, 0}, {0, 0});
+    AddText(label, "Change colour", 40, Color::White(), true);
+    static const unsigned kPalette[] = {0xe8574a, 0xf2b134, 0x4fb477, 0x9b6ee0, 0x3f8fe0};
+    auto index = std::make_shared<int>(0);
+    button.onClick.AddListener([boxMaterial, index] {
+        *index = (*index + 1) % static_cast<int>(std::size(kPalette));
+        boxMaterial->color = Color::Hex(kPalette[*index]);
+    });
 }
 
 }  // namespace
@@ -111,7 +220,7 @@ void BuildDemoScene() {
 
     // ---- the box ---------------------------------------------------------------------------------
     GameObject& boxGo = Prop("Box", Mesh::Box(), box, {0, 1.1f, 1.5f}, {1.3f, 1.3f, 1.3f});
-    boxGo.AddComponent<DemoSpinner>();
+    DemoSpinner& spinner = boxGo.AddComponent<DemoSpinner>();
     GameObject& shadow = Prop("Shadow", Mesh::Cylinder(24),
                               Material::Create("Shadow", Color{0.1f, 0.12f, 0.1f, 0.25f}),
                               {0, 0.11f, 1.5f}, {1.5f, 0.001f, 1.5f});
@@ -156,6 +265,8 @@ void BuildDemoScene() {
     ps.radius = 0.7f;
     ps.angle = 20.0f;
     ps.simulationSpace = ParticleSpace::World;
+
+    BuildDemoUi(spinner, box);
 
     world.EndConstruction();
 }

@@ -70,6 +70,7 @@ TEST(DesktopWindow, DemoSceneScreenshotShowsSkyBoxAndGround) {
     EXPECT_EQ(engine::RunLoop(eng, backend, 10), 10);
     EXPECT_GT(backend.renderer().stats().meshInstances, 20);
     EXPECT_GT(backend.renderer().stats().glyphs, 0);
+    EXPECT_GT(backend.uiRenderer().lastVertexCount(), 100u);  // the demo's panel
 
     ASSERT_TRUE(fs::exists(png));
     EXPECT_FALSE(fs::exists(png.string() + ".part"));

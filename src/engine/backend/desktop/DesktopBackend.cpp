@@ -88,7 +88,7 @@ bool DesktopBackend::Init(const BackendSettings& settings) {
         Close();
         return false;
     }
-    if (!renderer_.Init()) {
+    if (!renderer_.Init() || !ui_.Init()) {
         Log::Error("desktop: the renderer could not start (see the shader messages above)");
         Close();
         return false;
@@ -114,6 +114,7 @@ void DesktopBackend::Close() {
     if (context_) {
         SDL_GL_MakeCurrent(window_, context_);
         renderer_.Release();
+        ui_.Release();
         TextAtlas::ReleaseSharedTextures();
         SDL_GL_MakeCurrent(window_, nullptr);
         SDL_GL_DeleteContext(context_);
@@ -241,6 +242,7 @@ float DesktopBackend::FrameDelta() {
 void DesktopBackend::DrawFrame(World& world) {
     int w = Screen::width(), h = Screen::height();
     renderer_.Render(world, w, h);
+    ui_.Draw(world, w, h);
     if (drawOverlay) drawOverlay(world, w, h);
 }
 

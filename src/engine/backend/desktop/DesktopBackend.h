@@ -1,6 +1,7 @@
 #pragma once
 // The desktop backend: an SDL2 window with an OpenGL 3.3 core context, the mouse as the finger,
-// SDL2 audio, frame pacing to the engine's target frame rate and PNG screenshots.
+// SDL2 audio, frame pacing to the engine's target frame rate and PNG screenshots. Each frame
+// draws the 3D view (GlRenderer), then the UI over it (UiRenderer), then the overlay hook.
 //
 // Window events: close and Escape end the run (PollEvents returns false); minimise and restore
 // reach every component of the active objects as OnApplicationPause(true/false); a resize
@@ -14,6 +15,7 @@
 
 #include "engine/backend/Backend.h"
 #include "engine/backend/desktop/GlRenderer.h"
+#include "engine/backend/desktop/UiRenderer.h"
 
 struct SDL_Window;
 
@@ -35,7 +37,8 @@ public:
     void Present(Engine& engine) override;
     void Shutdown(Engine& engine) override;
 
-    // Drawn after the 3D scene each frame (the UI); gets the framebuffer size in pixels.
+    // Drawn after the 3D scene and the UI each frame (debug views, app overlays); gets the
+    // framebuffer size in pixels.
     std::function<void(World&, int width, int height)> drawOverlay;
 
     // The sound source: fills `frames` interleaved float frames, called on the audio thread.
@@ -59,6 +62,7 @@ public:
 
     bool audioOpen() const { return audioDevice_ != 0; }
     GlRenderer& renderer() { return renderer_; }
+    UiRenderer& uiRenderer() { return ui_; }
     SDL_Window* window() const { return window_; }
 
 private:
@@ -76,6 +80,7 @@ private:
     int audioRate_ = 44100;
     int audioChannels_ = 2;
     GlRenderer renderer_;
+    UiRenderer ui_;
     bool paused_ = false;
     bool quit_ = false;
     bool shutDown_ = false;
