@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -130,19 +131,28 @@ TEST(DesktopWindow, FrameTiming) {
     content::BuildDemoScene();
     engine::DesktopBackend backend;
     backend.pace = false;
+    if (const char* msaa = std::getenv("MARROW_MSAA")) backend.msaaSamples = std::atoi(msaa);
     ASSERT_TRUE(backend.Init({}));
     engine::RunLoop(eng, backend, frames);
-    std::vector<float> t = backend.frameTimes();
-    // The first frames upload meshes and build the font atlas.
+    std::vector<engine::DesktopBackend::FrameTiming> t = backend.frameTimes();
+    // The first frames upload meshes and build the font atlases.
     t.erase(t.begin(), t.begin() + std::min<std::ptrdiff_t>(5, static_cast<std::ptrdiff_t>(t.size())));
     ASSERT_FALSE(t.empty());
-    std::sort(t.begin(), t.end());
-    const auto at = [&](double q) {
-        return t[std::min(t.size() - 1, static_cast<std::size_t>(q * static_cast<double>(t.size())))];
+    auto stats = [&](auto field) {
+        std::vector<float> v;
+        for (const auto& f : t) v.push_back(f.*field);
+        std::sort(v.begin(), v.end());
+        const auto at = [&](double q) {
+            return v[std::min(v.size() - 1, static_cast<std::size_t>(q * static_cast<double>(v.size())))];
+        };
+        return std::array<float, 3>{at(0.5), at(0.99), v.back()};
     };
-    std::printf("frame-timing: %zu frames at %dx%d: median %.2f ms, p99 %.2f ms, max %.2f ms\n",
-                t.size(), engine::Screen::width(), engine::Screen::height(), at(0.5), at(0.99),
-                t.back());
+    using FT = engine::DesktopBackend::FrameTiming;
+    const auto total = stats(&FT::total), draw = stats(&FT::draw), swap = stats(&FT::swap);
+    std::printf("frame-timing: %zu frames at %dx%d, msaa %d: median %.2f ms, p99 %.2f ms, "
+                "max %.2f ms (drawing median %.2f / p99 %.2f, swap median %.2f / p99 %.2f)\n",
+                t.size(), engine::Screen::width(), engine::Screen::height(), backend.msaaSamples,
+                total[0], total[1], total[2], draw[0], draw[1], swap[0], swap[1]);
 }
 
 }  // namespace

@@ -248,12 +248,17 @@ void DesktopBackend::DrawFrame(World& world) {
 
 void DesktopBackend::Present(Engine& engine) {
     if (!window_) return;
+    const double drawStart = RealNow();
     DrawFrame(engine.world());
+    const double drawEnd = RealNow();
     SDL_GL_SwapWindow(window_);
 
     const double now = RealNow();
-    if (frameTimes_.size() < kKeptFrameTimes)
-        frameTimes_.push_back(static_cast<float>((now - workStart_) * 1000.0));
+    if (frameTimes_.size() < kKeptFrameTimes) {
+        frameTimes_.push_back({static_cast<float>((now - workStart_) * 1000.0),
+                               static_cast<float>((drawEnd - drawStart) * 1000.0),
+                               static_cast<float>((now - drawEnd) * 1000.0)});
+    }
 
     if (!pace) return;
     const int fps = Time::targetFrameRate();

@@ -51,9 +51,12 @@ public:
     bool pace = true;
     // Multisample anti-aliasing asked for at Init (falls back to none if refused).
     int msaaSamples = 4;
-    // Milliseconds of work per frame (events, engine frame, drawing, buffer swap; no sleep),
-    // kept for the last `kKeptFrameTimes` frames.
-    const std::vector<float>& frameTimes() const { return frameTimes_; }
+    // Milliseconds of work per frame: all of it (events, engine frame, drawing, buffer swap; no
+    // sleep), and the drawing and buffer swap parts. The first kKeptFrameTimes frames are kept.
+    struct FrameTiming {
+        float total, draw, swap;
+    };
+    const std::vector<FrameTiming>& frameTimes() const { return frameTimes_; }
     static constexpr std::size_t kKeptFrameTimes = 100000;
 
     // Draws the world now and writes the picture as a PNG (rows bottom-up flipped to top-down).
@@ -90,7 +93,7 @@ private:
     double lastFrameStart_ = -1.0;
     double workStart_ = 0.0;
     double nextDeadline_ = 0.0;
-    std::vector<float> frameTimes_;
+    std::vector<FrameTiming> frameTimes_;
     AudioMix audioMix_;  // read on the audio thread under the device lock
 };
 
