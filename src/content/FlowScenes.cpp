@@ -42,9 +42,11 @@ void BuildLoadingScene() {
 
     auto& track = ui::MakeImage("ProgressTrack", root, {0.5f, 0.3f}, {0, 0}, {760, 48},
                                 pal::kInk.WithAlpha(0.85f));
+    track.sprite = ui::Rounded(24);
     GameObject& fillObject = ui::MakeFullScreen("ProgressFill", track.transform());
     auto& fill = fillObject.AddComponent<engine::ui::Image>();
     fill.color = pal::kGold;
+    fill.sprite = ui::Rounded(24);
     fill.type = engine::ui::Image::Type::Filled;
     fill.fillMethod = engine::ui::Image::FillMethod::Horizontal;
     fill.raycastTarget = false;
@@ -171,12 +173,15 @@ namespace {
 GameObject& MakeToggle(engine::Transform& parent, const char* name, const char* label, float y,
                        std::string_view setting) {
     auto& bg = ui::MakeImage(name, parent, {0.5f, 0.5f}, {0, y}, {620, 150}, pal::kDusk);
+    bg.sprite = ui::Rounded(36);
     GameObject& button = bg.gameObject();
     auto& face = ui::MakeImage("Face", button.transform(), {0.5f, 0.5f}, {0, 0}, {600, 130},
                                pal::kSteel);
+    face.sprite = ui::Rounded(30);
     face.raycastTarget = false;
     auto& off = ui::MakeImage("OffMarker", face.transform(), {0.5f, 0.5f}, {0, 0}, {600, 130},
                               pal::kInk.WithAlpha(0.75f));
+    off.sprite = ui::Rounded(30);
     off.raycastTarget = false;
     ui::MakeText("OffLabel", off.transform(), {0.85f, 0.5f}, {0, 0}, {160, 100}, "OFF", 48,
                  pal::kBlood, TextAnchor::MiddleCenter, true);
@@ -215,6 +220,7 @@ void BuildPlainGameScene() {
         MakeToggle(panel.transform(), "HapticButton", "Vibration", -180, SoundManager::kHaptic);
     auto& close = ui::MakeImage("CloseButton", panel.transform(), {0.5f, 0.5f}, {0, -420},
                                 {420, 130}, pal::kGold);
+    close.sprite = ui::Rounded(40);
     ui::MakeText("CloseLabel", close.transform(), {0.5f, 0.5f}, {0, 0}, {400, 120}, "Close", 60,
                  pal::kInk, TextAnchor::MiddleCenter, true);
     engine::Ref<GameObject> panelRef(panel);
@@ -224,6 +230,7 @@ void BuildPlainGameScene() {
     });
     auto& gear = ui::MakeImage("SettingButton", canvas.transform(), {1.0f, 1.0f}, {-100, -100},
                                {130, 130}, pal::kDusk.WithAlpha(0.85f));
+    gear.sprite = ui::Rounded(65);
     auto& gearIcon = ui::MakeText("Icon", gear.transform(), {0.5f, 0.5f}, {0, 0}, {130, 130},
                                   "\xEF\x80\x93", 80, pal::kBone);  // the icon font's cog
     gearIcon.font = engine::ui::Text::Font::Icons;

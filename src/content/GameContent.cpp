@@ -2,6 +2,7 @@
 
 #include "content/BuildInfo.h"
 #include "content/EmbeddedData.h"
+#include "content/DemoScene.h"
 #include "content/FlowScenes.h"
 #include "engine/Engine.h"
 #include "engine/Resources.h"
@@ -21,6 +22,7 @@ void RegisterGameContent() {
     w.RegisterScene(0, "Loading", BuildLoadingScene);
     w.RegisterScene(1, "Intro", BuildIntroScene);
     w.RegisterScene(2, "Game", BuildPlainGameScene);
+    RegisterDemoScene(kDemoScene);
 }
 
 }  // namespace content

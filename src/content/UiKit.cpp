@@ -1,5 +1,7 @@
 #include "content/UiKit.h"
 
+#include <map>
+
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderSettings.h"
@@ -52,6 +54,19 @@ engine::ui::Text& MakeText(const std::string& name, engine::Transform& parent, V
     t.bold = bold;
     t.raycastTarget = false;
     return t;
+}
+
+engine::ui::SpritePtr Rounded(float radius) {
+    static std::map<float, engine::ui::SpritePtr> cache;
+    auto& slot = cache[radius];
+    if (!slot) {
+        auto sprite = std::make_shared<engine::ui::Sprite>();
+        sprite->name = "rounded";
+        sprite->shape = engine::ui::Sprite::Shape::RoundedRectangle;
+        sprite->cornerRadius = radius;
+        slot = sprite;
+    }
+    return slot;
 }
 
 GameObject& MakeBackdropCamera(engine::Color top, engine::Color bottom) {

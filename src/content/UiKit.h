@@ -38,6 +38,9 @@ engine::ui::Text& MakeText(const std::string& name, engine::Transform& parent,
                            engine::ui::TextAnchor alignment = engine::ui::TextAnchor::MiddleCenter,
                            bool bold = false);
 
+// A white rounded-rectangle sprite (tinted by the image colour), shared per radius.
+engine::ui::SpritePtr Rounded(float radius);
+
 // A camera that only clears to the sky gradient; UI-only scenes still need one to draw.
 engine::GameObject& MakeBackdropCamera(engine::Color top, engine::Color bottom);
 
