@@ -14,7 +14,9 @@ namespace engine {
 
 namespace {
 
-bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 // Settings come from game code and data: refuse what would break the simulation, say so.
 bool CheckFinite(const Vec3& v, const char* what, const Component& c) {
@@ -60,9 +62,13 @@ void Collider::SetCenter(const Vec3& c) {
     ShapeChanged();
 }
 
-Rigidbody* Collider::attachedRigidbody() const { return rigidbody_.get(); }
+Rigidbody* Collider::attachedRigidbody() const {
+    return rigidbody_.get();
+}
 
-bool Collider::inPhysicsWorld() const { return proxy_ != nullptr || partOfBody_; }
+bool Collider::inPhysicsWorld() const {
+    return proxy_ != nullptr || partOfBody_;
+}
 
 void Collider::ShapeChanged() {
     if (physics_) physics_->ColliderChanged(*this);

@@ -28,7 +28,7 @@ class Transform;
 namespace physics_bullet {
 struct ColliderProxy;
 struct Access;
-}
+}  // namespace physics_bullet
 
 // What the physics world builds a Bullet shape from; local units, before scaling.
 struct ColliderShape {
@@ -41,7 +41,7 @@ struct ColliderShape {
 };
 
 class Collider : public Component {
-public:
+  public:
     ~Collider() override;
 
     bool isTrigger() const { return trigger_; }
@@ -58,7 +58,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-protected:
+  protected:
     // Out of line: the proxy's type is only known to the physics sources.
     Collider();
     Collider(const Vec3& center, bool trigger);
@@ -69,16 +69,16 @@ protected:
     // Rebuilds the Bullet shape after a setting changed (no effect while out of the world).
     void ShapeChanged();
 
-private:
+  private:
     friend class PhysicsWorld;
     friend struct physics_bullet::Access;
 
     Vec3 center_{0, 0, 0};
     bool trigger_ = false;
-    PhysicsWorld* physics_ = nullptr;                         // set while registered
-    std::unique_ptr<physics_bullet::ColliderProxy> proxy_;    // when it stands alone
-    Ref<Rigidbody> rigidbody_;                                // the object's enabled body
-    bool partOfBody_ = false;                                 // merged into rigidbody_'s shape
+    PhysicsWorld* physics_ = nullptr;                       // set while registered
+    std::unique_ptr<physics_bullet::ColliderProxy> proxy_;  // when it stands alone
+    Ref<Rigidbody> rigidbody_;                              // the object's enabled body
+    bool partOfBody_ = false;                               // merged into rigidbody_'s shape
 };
 
 struct BoxColliderDef {
@@ -88,7 +88,7 @@ struct BoxColliderDef {
 };
 
 class BoxCollider final : public Collider {
-public:
+  public:
     BoxCollider() = default;
     explicit BoxCollider(const BoxColliderDef& def);
     BoxCollider(const BoxCollider&) = default;
@@ -97,10 +97,10 @@ public:
     // Negative components are taken as their absolute value; non-finite sizes are refused.
     void SetSize(const Vec3& s);
 
-protected:
+  protected:
     ColliderShape shape() const override;
 
-private:
+  private:
     Vec3 size_{1, 1, 1};
 };
 
@@ -111,7 +111,7 @@ struct SphereColliderDef {
 };
 
 class SphereCollider final : public Collider {
-public:
+  public:
     SphereCollider() = default;
     explicit SphereCollider(const SphereColliderDef& def);
     SphereCollider(const SphereCollider&) = default;
@@ -119,10 +119,10 @@ public:
     float radius() const { return radius_; }
     void SetRadius(float r);
 
-protected:
+  protected:
     ColliderShape shape() const override;
 
-private:
+  private:
     float radius_ = 0.5f;
 };
 
@@ -135,7 +135,7 @@ struct CapsuleColliderDef {
 };
 
 class CapsuleCollider final : public Collider {
-public:
+  public:
     CapsuleCollider() = default;
     explicit CapsuleCollider(const CapsuleColliderDef& def);
     CapsuleCollider(const CapsuleCollider&) = default;
@@ -148,10 +148,10 @@ public:
     // 0, 1 or 2; anything else is refused with an error and the axis stays.
     void SetDirection(int axis);
 
-protected:
+  protected:
     ColliderShape shape() const override;
 
-private:
+  private:
     float radius_ = 0.5f;
     float height_ = 2.0f;
     int direction_ = 1;

@@ -36,7 +36,9 @@ inline Quat ToQuat(const btQuaternion& q) {
     return Quat(static_cast<float>(q.w()), static_cast<float>(q.x()), static_cast<float>(q.y()),
                 static_cast<float>(q.z()));
 }
-inline btTransform MakePose(const Vec3& p, const Quat& q) { return btTransform(ToBt(q), ToBt(p)); }
+inline btTransform MakePose(const Vec3& p, const Quat& q) {
+    return btTransform(ToBt(q), ToBt(p));
+}
 
 // The Bullet shape of a collider at a world scale (absolute values are taken).
 std::unique_ptr<btCollisionShape> BuildShape(const ColliderShape& s, const Vec3& scale);
@@ -64,7 +66,7 @@ struct ColliderProxy {
 // The motion state owns the btRigidBody and its shapes. Bullet hands it the new placement at the
 // end of a step; the world writes it to the transform after the step.
 class BodyState final : public btMotionState {
-public:
+  public:
     void getWorldTransform(btTransform& t) const override { t = pose; }
     void setWorldTransform(const btTransform& t) override {
         pose = t;
@@ -73,8 +75,13 @@ public:
 
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::unique_ptr<btCompoundShape> compound;
-    std::vector<Ref<Collider>> parts;  // compound child i is parts[i]
+    std::vector<Ref<Collider>> parts;   // compound child i is parts[i]
     std::unique_ptr<btRigidBody> body;  // last: freed first, it refers to all of the above
+
+    // A body of one collider uses its shape directly; compounds cost more in every pair.
+    btCollisionShape* collisionShape() const {
+        return shapes.size() == 1 ? shapes.front().get() : compound.get();
+    }
 
     btTransform pose = btTransform::getIdentity();  // of the centre of mass
     bool moved = false;
@@ -150,6 +157,7 @@ struct WorldState {
     std::vector<Collider*> colliders;  // standalone, registered
     std::vector<Rigidbody*> bodies;    // registered
     std::vector<Pair> pairs;           // touching after the last step, sorted by key
+    bool bodyBoxesStale = false;       // bodies moved by the last step, boxes not yet updated
     bool stepping = false;
     bool warnedReentry = false;
 };

@@ -20,12 +20,16 @@ namespace {
 constexpr float kMinExtent = 1e-4f;
 constexpr float kPi = 3.14159265358979f;
 
-float MaxOf(float a, float b) { return a > b ? a : b; }
+float MaxOf(float a, float b) {
+    return a > b ? a : b;
+}
 
 // Capsule radius and end-to-end height at a scale, for its axis.
 void CapsuleDims(const ColliderShape& s, const Vec3& k, int& axis, float& r, float& h) {
     axis = s.axis >= 0 && s.axis <= 2 ? s.axis : 1;
-    const float across = axis == 0 ? MaxOf(k.y, k.z) : axis == 1 ? MaxOf(k.x, k.z) : MaxOf(k.x, k.y);
+    const float across = axis == 0   ? MaxOf(k.y, k.z)
+                         : axis == 1 ? MaxOf(k.x, k.z)
+                                     : MaxOf(k.x, k.y);
     r = std::max(std::fabs(s.radius) * across, kMinExtent);
     h = std::max(std::fabs(s.height) * k[axis], 2.0f * r);
 }
@@ -156,7 +160,8 @@ std::array<std::string, 32>& LayerNames() {
 unsigned LayerMask::GetMask(std::initializer_list<int> layers) {
     unsigned mask = 0;
     for (int l : layers) {
-        if (Bit(l) == 0) Log::Error("LayerMask::GetMask: layer " + std::to_string(l) + " is not in 0..31");
+        if (Bit(l) == 0)
+            Log::Error("LayerMask::GetMask: layer " + std::to_string(l) + " is not in 0..31");
         mask |= Bit(l);
     }
     return mask;
@@ -202,7 +207,9 @@ std::string LayerMask::LayerToName(int layer) {
 
 namespace {
 
-bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 // Closest hit among the objects that pass the layer and trigger filter; remembers which part of
 // a compound body was hit.
@@ -247,9 +254,7 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
     }
     const float reach = std::min(maxDistance, kMaxRayDistance);
     const Vec3 dir = direction / len;
-    SyncPlacements(false, 0.0f);
-    // Bodies moved by the last step still have the boxes from before it.
-    state_->world.updateAabbs();
+    SyncTransforms();
 
     const btVector3 from = ToBt(origin);
     const btVector3 to = ToBt(origin + dir * reach);
@@ -268,8 +273,8 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
     return true;
 }
 
-bool PhysicsWorld::Raycast(const Ray& ray, float maxDistance, RaycastHit& hit,
-                           unsigned layerMask, bool hitTriggers) {
+bool PhysicsWorld::Raycast(const Ray& ray, float maxDistance, RaycastHit& hit, unsigned layerMask,
+                           bool hitTriggers) {
     return Raycast(ray.origin, ray.direction, maxDistance, hit, layerMask, hitTriggers);
 }
 
@@ -277,17 +282,15 @@ bool PhysicsWorld::Raycast(const Ray& ray, float maxDistance, RaycastHit& hit,
 // Static access
 // =================================================================================================
 
-bool Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
-                      RaycastHit& hit, unsigned layerMask, bool hitTriggers) {
-    return PhysicsWorld::Get().Raycast(origin, direction, maxDistance, hit, layerMask,
-                                       hitTriggers);
+bool Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
+                      unsigned layerMask, bool hitTriggers) {
+    return PhysicsWorld::Get().Raycast(origin, direction, maxDistance, hit, layerMask, hitTriggers);
 }
 
 bool Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
                       unsigned layerMask, bool hitTriggers) {
     RaycastHit hit;
-    return PhysicsWorld::Get().Raycast(origin, direction, maxDistance, hit, layerMask,
-                                       hitTriggers);
+    return PhysicsWorld::Get().Raycast(origin, direction, maxDistance, hit, layerMask, hitTriggers);
 }
 
 bool Physics::Raycast(const Ray& ray, float maxDistance, RaycastHit& hit, unsigned layerMask,
@@ -295,8 +298,14 @@ bool Physics::Raycast(const Ray& ray, float maxDistance, RaycastHit& hit, unsign
     return PhysicsWorld::Get().Raycast(ray, maxDistance, hit, layerMask, hitTriggers);
 }
 
-Vec3 Physics::gravity() { return PhysicsWorld::Get().gravity(); }
-void Physics::SetGravity(const Vec3& g) { PhysicsWorld::Get().SetGravity(g); }
-void Physics::SyncTransforms() { PhysicsWorld::Get().SyncTransforms(); }
+Vec3 Physics::gravity() {
+    return PhysicsWorld::Get().gravity();
+}
+void Physics::SetGravity(const Vec3& g) {
+    PhysicsWorld::Get().SetGravity(g);
+}
+void Physics::SyncTransforms() {
+    PhysicsWorld::Get().SyncTransforms();
+}
 
 }  // namespace engine

@@ -70,13 +70,17 @@ PhysicsWorld::~PhysicsWorld() {
     }
 }
 
-PhysicsWorld& PhysicsWorld::Get() { return Engine::Current().GetOrAddSystem<PhysicsWorld>(); }
+PhysicsWorld& PhysicsWorld::Get() {
+    return Engine::Current().GetOrAddSystem<PhysicsWorld>();
+}
 
 PhysicsWorld* PhysicsWorld::Find() {
     return Engine::HasCurrent() ? Engine::Current().GetSystem<PhysicsWorld>() : nullptr;
 }
 
-Vec3 PhysicsWorld::gravity() const { return ToVec3(state_->world.getGravity()); }
+Vec3 PhysicsWorld::gravity() const {
+    return ToVec3(state_->world.getGravity());
+}
 
 void PhysicsWorld::SetGravity(const Vec3& g) {
     if (!std::isfinite(g.x) || !std::isfinite(g.y) || !std::isfinite(g.z)) {
@@ -94,7 +98,9 @@ std::size_t PhysicsWorld::objectCount() const {
     return static_cast<std::size_t>(state_->world.getNumCollisionObjects());
 }
 
-std::size_t PhysicsWorld::touchingPairCount() const { return state_->pairs.size(); }
+std::size_t PhysicsWorld::touchingPairCount() const {
+    return state_->pairs.size();
+}
 
 // =================================================================================================
 // Membership
@@ -170,7 +176,8 @@ void PhysicsWorld::PurgePairs(const Collider& c) {
     std::erase_if(state_->pairs, [k](const Pair& p) { return p.key.a == k || p.key.b == k; });
 }
 
-// ---- standalone colliders ------------------------------------------------------------------------
+// ---- standalone colliders
+// ------------------------------------------------------------------------
 
 void PhysicsWorld::AddProxy(Collider& c) {
     WorldState& st = *state_;
@@ -212,7 +219,8 @@ void PhysicsWorld::RemoveProxy(Collider& c) {
     c.proxy_.reset();
 }
 
-// ---- bodies --------------------------------------------------------------------------------------
+// ---- bodies
+// --------------------------------------------------------------------------------------
 
 void PhysicsWorld::BuildCompound(BodyState& s, const Rigidbody& rb,
                                  std::vector<Ref<Collider>> parts) {
@@ -231,14 +239,19 @@ void PhysicsWorld::BuildCompound(BodyState& s, const Rigidbody& rb,
         weighted += v * (r->center() * scale);
         total += v;
     }
-    s.centerOfMass = total > 0.0f ? weighted / total : Vec3(0.0f);
+    s.centerOfMass = parts.size() == 1 ? parts.front()->center() * scale
+                     : total > 0.0f    ? weighted / total
+                                       : Vec3(0.0f);
 
     for (const Ref<Collider>& r : parts) {
-        std::unique_ptr<btCollisionShape> shape = BuildShape(r->shape(), scale);
-        btTransform local = btTransform::getIdentity();
-        local.setOrigin(ToBt(r->center() * scale - s.centerOfMass));
-        s.compound->addChildShape(local, shape.get());
-        s.shapes.push_back(std::move(shape));
+        s.shapes.push_back(BuildShape(r->shape(), scale));
+    }
+    if (s.shapes.size() > 1) {
+        for (std::size_t i = 0; i < s.shapes.size(); ++i) {
+            btTransform local = btTransform::getIdentity();
+            local.setOrigin(ToBt(parts[i]->center() * scale - s.centerOfMass));
+            s.compound->addChildShape(local, s.shapes[i].get());
+        }
     }
     s.compound->recalculateLocalAabb();
     s.parts = std::move(parts);
@@ -257,7 +270,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb, std::vector<Ref<Collider>> parts) {
     s->pose = MakePose(pos + rot * s->centerOfMass, rot);
     s->placedPosition = pos;
     s->placedRotation = rot;
-    btRigidBody::btRigidBodyConstructionInfo info(0, s.get(), s->compound.get());
+    btRigidBody::btRigidBodyConstructionInfo info(0, s.get(), s->collisionShape());
     s->body = std::make_unique<btRigidBody>(info);
     s->body->setUserPointer(&rb);
     s->body->setUserIndex(kBodyOwner);
@@ -283,7 +296,7 @@ void PhysicsWorld::RebuildBody(Rigidbody& rb, std::vector<Ref<Collider>> parts) 
     s.pose = MakePose(pos + rot * s.centerOfMass, rot);
     s.placedPosition = pos;
     s.placedRotation = rot;
-    b.setCollisionShape(s.compound.get());
+    b.setCollisionShape(s.collisionShape());
     b.setWorldTransform(s.pose);
     b.setInterpolationWorldTransform(s.pose);
     ApplyBodySettings(rb, false);
@@ -364,7 +377,17 @@ void PhysicsWorld::ApplyBodySettings(Rigidbody& rb, bool inWorld) {
 // Placements
 // =================================================================================================
 
-void PhysicsWorld::SyncTransforms() { SyncPlacements(false, 0.0f); }
+void PhysicsWorld::SyncTransforms() {
+    SyncPlacements(false, 0.0f);
+    // Bullet updates boxes at the start of a step, so bodies moved by the last one still have
+    // the boxes from before it; queries need the new ones.
+    WorldState& st = *state_;
+    if (!st.bodyBoxesStale) return;
+    st.bodyBoxesStale = false;
+    for (Rigidbody* rb : st.bodies) {
+        if (!rb->def_.isKinematic) st.world.updateSingleAabb(rb->state_->body.get());
+    }
+}
 
 void PhysicsWorld::SyncPlacements(bool forStep, float dt) {
     WorldState& st = *state_;
@@ -457,6 +480,7 @@ void PhysicsWorld::WriteBack() {
         if (!s.moved) continue;
         s.moved = false;
         if (rb->def_.isKinematic) continue;
+        state_->bodyBoxesStale = true;
         const Quat rot = ToQuat(s.pose.getRotation());
         const Vec3 pos = ToVec3(s.pose.getOrigin()) - rot * s.centerOfMass;
         Transform& t = rb->transform();
@@ -517,8 +541,9 @@ void PhysicsWorld::GatherEvents(std::vector<StepEvent>& events) {
             }
         }
     }
-    std::sort(touches.begin(), touches.end(),
-              [](const Touch& x, const Touch& y) { return x.key < y.key; });
+    // Manifolds come in much the same order every step; a merge sort likes that.
+    std::stable_sort(touches.begin(), touches.end(),
+                     [](const Touch& x, const Touch& y) { return x.key < y.key; });
 
     std::vector<Pair> current;
     std::size_t prev = 0;

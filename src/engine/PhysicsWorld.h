@@ -35,12 +35,12 @@ namespace physics_bullet {
 struct WorldState;
 struct StepEvent;
 class BodyState;
-}
+}  // namespace physics_bullet
 
 // Layers are the numbers 0..31 of GameObject::layer; masks have bit n for layer n. Objects on a
 // layer outside 0..31 match no mask, so ray casts never hit them.
 class LayerMask {
-public:
+  public:
     static constexpr unsigned kAll = 0xFFFFFFFFu;
     static constexpr unsigned Bit(int layer) {
         return layer >= 0 && layer < 32 ? 1u << static_cast<unsigned>(layer) : 0u;
@@ -75,7 +75,7 @@ struct RaycastHit {
 };
 
 class PhysicsWorld final : public EngineSystem {
-public:
+  public:
     // Two solid colliders closer than this count as touching.
     static constexpr float kContactOffset = 0.01f;
     // Rays longer than this are shortened to it.
@@ -117,7 +117,7 @@ public:
     // Touching pairs found by the last step.
     std::size_t touchingPairCount() const;
 
-private:
+  private:
     friend class Collider;
     friend class Rigidbody;
 
@@ -150,7 +150,7 @@ private:
 
 // Static access to the current engine's physics world, in the style game code expects.
 class Physics {
-public:
+  public:
     static constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
     static bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,

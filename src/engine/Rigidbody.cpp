@@ -14,14 +14,20 @@ namespace engine {
 using namespace physics_bullet;
 
 namespace {
-bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
-std::string OnWhat(const Component& c) { return " on " + c.gameObject().name; }
+std::string OnWhat(const Component& c) {
+    return " on " + c.gameObject().name;
+}
 }  // namespace
 
 Rigidbody::Rigidbody() = default;
 
-Rigidbody::Rigidbody(const RigidbodyDef& def) : def_(def) { Sanitize(); }
+Rigidbody::Rigidbody(const RigidbodyDef& def) : def_(def) {
+    Sanitize();
+}
 
 Rigidbody::Rigidbody(const Rigidbody& other)
     : Component(other),
@@ -47,7 +53,8 @@ void Rigidbody::SettingsChanged() {
     if (physics_) physics_->BodySettingsChanged(*this);
 }
 
-// ---- settings ------------------------------------------------------------------------------------
+// ---- settings
+// ------------------------------------------------------------------------------------
 
 void Rigidbody::SetMass(float mass) {
     if (!std::isfinite(mass) || mass <= 0.0f) {
@@ -96,10 +103,12 @@ void Rigidbody::SetConstraints(unsigned flags) {
 }
 
 void Rigidbody::SetFreezeRotation(bool value) {
-    SetConstraints(value ? def_.constraints | kFreezeRotation : def_.constraints & ~kFreezeRotation);
+    SetConstraints(value ? def_.constraints | kFreezeRotation
+                         : def_.constraints & ~kFreezeRotation);
 }
 
-// ---- motion --------------------------------------------------------------------------------------
+// ---- motion
+// --------------------------------------------------------------------------------------
 
 Vec3 Rigidbody::velocity() const {
     return state_ ? ToVec3(state_->body->getLinearVelocity()) : velocity_;
@@ -198,7 +207,8 @@ bool Rigidbody::IsSleeping() const {
     return state_ && state_->body->getActivationState() == ISLAND_SLEEPING;
 }
 
-// ---- lifecycle -----------------------------------------------------------------------------------
+// ---- lifecycle
+// -----------------------------------------------------------------------------------
 
 void Rigidbody::OnEnable() {
     if (Engine::HasCurrent()) PhysicsWorld::Get().Refresh(gameObject());

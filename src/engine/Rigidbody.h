@@ -19,7 +19,7 @@ class PhysicsWorld;
 namespace physics_bullet {
 class BodyState;
 struct Access;
-}
+}  // namespace physics_bullet
 
 enum class ForceMode {
     Force,           // newtons, spread over the next step
@@ -52,7 +52,7 @@ struct RigidbodyDef {
 };
 
 class Rigidbody final : public Component {
-public:
+  public:
     Rigidbody();
     explicit Rigidbody(const RigidbodyDef& def);
     // Copies the settings and velocities; the copy joins the physics world on its own.
@@ -98,14 +98,14 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     friend class PhysicsWorld;
     friend struct physics_bullet::Access;
     void Sanitize();
     void SettingsChanged();
 
     RigidbodyDef def_;
-    Vec3 velocity_{0, 0, 0};         // kept while out of the world
+    Vec3 velocity_{0, 0, 0};  // kept while out of the world
     Vec3 angularVelocity_{0, 0, 0};
     PhysicsWorld* physics_ = nullptr;
     std::unique_ptr<physics_bullet::BodyState> state_;

@@ -1,24 +1,25 @@
+#include "engine/Physics.h"
+
 #include <gmock/gmock.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
-#include "engine/Physics.h"
 #include "support/EngineFixture.h"
 
 namespace {
 
 using namespace engine;
-using testing_support::EngineTest;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using testing_support::EngineTest;
 
 constexpr float kStep = 0.02f;  // one physics step per frame
 
 // Counts the physics callbacks its object receives, with the other side's name.
 class Probe : public Component {
-public:
+  public:
     void OnTriggerEnter(Collider& other) override {
         enters.push_back(other.gameObject().name);
         otherZAtEnter = other.transform().position().z;
@@ -47,7 +48,7 @@ GameObject& Box(const char* name, const Vec3& pos, const Vec3& size = Vec3(1.0f)
 }
 
 class PhysicsTest : public EngineTest {
-protected:
+  protected:
     void Step(int n = 1) { Frames(n, kStep); }
     PhysicsWorld& physics() { return PhysicsWorld::Get(); }
 };
@@ -132,9 +133,10 @@ INSTANTIATE_TEST_SUITE_P(
         ResizeCase{"Size",
                    [](GameObject& g) { g.GetComponent<BoxCollider>()->SetSize(Vec3(1, 1, 6)); },
                    [](GameObject& g) { g.GetComponent<BoxCollider>()->SetSize(Vec3(1)); }},
-        ResizeCase{"Center",
-                   [](GameObject& g) { g.GetComponent<BoxCollider>()->SetCenter(Vec3(0, 0, 2.5f)); },
-                   [](GameObject& g) { g.GetComponent<BoxCollider>()->SetCenter(Vec3(0)); }},
+        ResizeCase{
+            "Center",
+            [](GameObject& g) { g.GetComponent<BoxCollider>()->SetCenter(Vec3(0, 0, 2.5f)); },
+            [](GameObject& g) { g.GetComponent<BoxCollider>()->SetCenter(Vec3(0)); }},
         ResizeCase{"TransformScale",
                    [](GameObject& g) { g.transform().SetLocalScale(Vec3(1, 1, 6)); },
                    [](GameObject& g) { g.transform().SetLocalScale(Vec3(1)); }}),
@@ -183,6 +185,12 @@ TEST_F(PhysicsTest, DisabledColliderGetsNoEventsAndNoHits) {
     EXPECT_THAT(moverProbe.enters, ElementsAre("gate", "gate"));
     EXPECT_THAT(gateProbe.enters, ElementsAre("mover"));
     EXPECT_THAT(gateSibling.enters, ElementsAre("mover", "mover"));
+    // Off and on again between two steps is a new entry as well.
+    gateCollider.SetEnabled(false);
+    gateCollider.SetEnabled(true);
+    Step();
+    EXPECT_THAT(gateSibling.enters, ElementsAre("mover", "mover", "mover"));
+    EXPECT_THAT(gateSibling.exits, IsEmpty());
 
     // An inactive object is out at once too.
     mover.SetActive(false);
@@ -193,7 +201,7 @@ TEST_F(PhysicsTest, DisabledColliderGetsNoEventsAndNoHits) {
 
 // Each pickup removes itself when touched; the runner hears about every one of them once.
 class SelfDestroyingPickup : public Component {
-public:
+  public:
     void OnTriggerEnter(Collider&) override { Destroy(gameObject()); }
 };
 
@@ -215,36 +223,40 @@ TEST_F(PhysicsTest, DestroyingObjectsInsideTriggerEnterIsSafe) {
     EXPECT_THAT(probe.exits, IsEmpty());
 }
 
-// Whichever side hears first switches the other collider off and destroys both objects; with
-// the step run outside a frame the destruction happens inside the callback.
+// Whichever side hears first destroys the other object. Run outside a frame, the destruction
+// happens inside the callback: later receivers on the same object must not hear about a collider
+// that is gone, and the other side hears nothing.
 class Wrecker : public Component {
-public:
+  public:
     explicit Wrecker(int* calls) : calls_(calls) {}
     void OnTriggerEnter(Collider& other) override {
         ++*calls_;
-        other.SetEnabled(false);
         Destroy(other.gameObject());
-        Destroy(gameObject());
     }
 
-private:
+  private:
     int* calls_;
 };
 
-TEST_F(PhysicsTest, HandlerThatWrecksBothSidesStopsTheOtherDelivery) {
+TEST_F(PhysicsTest, HandlerThatDestroysTheOtherSideStopsFurtherDelivery) {
     int calls = 0;
     GameObject& a = Box("a", Vec3(0.0f), Vec3(1.0f), true);
     GameObject& b = Box("b", Vec3(0, 0, 0.5f));
     a.AddComponent<Wrecker>(&calls);
     b.AddComponent<Wrecker>(&calls);
-    a.AddComponent<Probe>();  // receivers after the wrecker are skipped once it is gone
+    Ref<Probe> probeA = &a.AddComponent<Probe>();
+    Ref<Probe> probeB = &b.AddComponent<Probe>();
     physics().FixedStep(kStep);
     EXPECT_EQ(calls, 1);
-    EXPECT_EQ(world().ObjectCount(), 0u);
-    EXPECT_EQ(physics().objectCount(), 0u);
+    EXPECT_EQ(world().ObjectCount(), 1u);
+    EXPECT_EQ(physics().objectCount(), 1u);
+    Probe* survivor = probeA ? probeA.get() : probeB.get();
+    ASSERT_NE(survivor, nullptr);
+    EXPECT_THAT(survivor->enters, IsEmpty());
     physics().FixedStep(kStep);
     Step(2);
     EXPECT_EQ(calls, 1);
+    EXPECT_THAT(survivor->exits, IsEmpty());
 }
 
 // =================================================================================================
@@ -278,7 +290,8 @@ TEST_F(PhysicsTest, RaycastHonoursLayerMaskAndReportsThePoint) {
                                MaskCase{LayerMask::Bit(5), false, "mid", 9.0f},
                                MaskCase{LayerMask::GetMask({"Default", "Water"}), true, nullptr, 0},
                                MaskCase{LayerMask::GetMask({3, 5}), true, "near", 4.5f}}) {
-        const bool got = Physics::Raycast(Vec3(0), Vec3(0, 0, 1), 100.0f, hit, mc.mask, mc.triggers);
+        const bool got =
+            Physics::Raycast(Vec3(0), Vec3(0, 0, 1), 100.0f, hit, mc.mask, mc.triggers);
         ASSERT_EQ(got, mc.expected != nullptr) << mc.mask;
         if (!got) continue;
         EXPECT_EQ(hit.transform->gameObject().name, mc.expected);
@@ -294,6 +307,9 @@ TEST_F(PhysicsTest, RaycastHonoursLayerMaskAndReportsThePoint) {
     near.transform().SetPosition(Vec3(0, 0, 2));
     ASSERT_TRUE(Physics::Raycast(Ray(Vec3(0), Vec3(0, 0, 7)), 100.0f, hit));
     EXPECT_NEAR(hit.point.z, 1.5f, 1e-3f);
+    // Starting inside a collider, the ray passes out of it to the next one.
+    ASSERT_TRUE(Physics::Raycast(Vec3(0, 0, 2), Vec3(0, 0, 1), 100.0f, hit));
+    EXPECT_EQ(hit.transform, &sensor.transform());
 }
 
 TEST_F(PhysicsTest, RaycastFindsThePartOfABodyAndRespectsScale) {
@@ -378,13 +394,13 @@ TEST_P(Landing, BodyLandsOnStaticBoxAndBothHearOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Physics, Landing,
-    ::testing::Values(
-        LandCase{"Sphere", [](GameObject& g) { g.AddComponent<SphereCollider>(); }},
-        LandCase{"Box", [](GameObject& g) { g.AddComponent<BoxCollider>(); }},
-        LandCase{"CapsuleAlongX",
-                 [](GameObject& g) {
-                     g.AddComponent<CapsuleCollider>(CapsuleColliderDef{.direction = 0});
-                 }}),
+    ::testing::Values(LandCase{"Sphere", [](GameObject& g) { g.AddComponent<SphereCollider>(); }},
+                      LandCase{"Box", [](GameObject& g) { g.AddComponent<BoxCollider>(); }},
+                      LandCase{"CapsuleAlongX",
+                               [](GameObject& g) {
+                                   g.AddComponent<CapsuleCollider>(
+                                       CapsuleColliderDef{.direction = 0});
+                               }}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(PhysicsTest, ExplosionPushesAwayWithLinearFalloff) {
@@ -427,10 +443,10 @@ TEST_F(PhysicsTest, ForceModesAndDrag) {
         ForceMode mode;
         float expected;  // velocity after one step from a push of 10 on mass 2
     };
-    for (const ModeCase& mc : {ModeCase{ForceMode::Force, 10.0f / 2.0f * kStep},
-                               ModeCase{ForceMode::Acceleration, 10.0f * kStep},
-                               ModeCase{ForceMode::Impulse, 10.0f / 2.0f},
-                               ModeCase{ForceMode::VelocityChange, 10.0f}}) {
+    for (const ModeCase& mc :
+         {ModeCase{ForceMode::Force, 10.0f / 2.0f * kStep},
+          ModeCase{ForceMode::Acceleration, 10.0f * kStep},
+          ModeCase{ForceMode::Impulse, 10.0f / 2.0f}, ModeCase{ForceMode::VelocityChange, 10.0f}}) {
         GameObject& go = GameObject::Create("b");
         go.AddComponent<SphereCollider>();
         auto& rb = go.AddComponent<Rigidbody>(RigidbodyDef{.mass = 2.0f});
