@@ -441,16 +441,18 @@ void GlRenderer::DrawCamera(const Camera& cam, bool first, int /*width*/, int /*
         glClearColor(bg.r, bg.g, bg.b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    if (sky) DrawSky(&cam);
-
+    // The sky goes after the opaque meshes, depth-tested at the far plane, so that only the
+    // pixels left uncovered pay for it (a software rasteriser counts every pixel).
     const Mat4 viewProj = cam.projectionMatrix() * cam.worldToCameraMatrix();
-    DrawMeshes(cam, viewProj);
+    DrawMeshes(cam, viewProj, sky);
     DrawSprites(cam, viewProj);
     DrawTexts(cam, viewProj);
 }
 
 void GlRenderer::DrawSky(const Camera* cam) {
-    glDisable(GL_DEPTH_TEST);
+    // At the far plane: drawn where the depth buffer still holds its cleared value.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glUseProgram(skyProgram_);
@@ -473,7 +475,6 @@ void GlRenderer::DrawSky(const Camera* cam) {
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.drawCalls;
-    glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
 }
 
@@ -492,7 +493,7 @@ void GlRenderer::SetFogUniforms(GLuint program, const Vec3& cameraPos) {
 
 // ---- meshes ------------------------------------------------------------------------------------
 
-void GlRenderer::DrawMeshes(const Camera& cam, const Mat4& viewProj) {
+void GlRenderer::DrawMeshes(const Camera& cam, const Mat4& viewProj, bool sky) {
     const Frustum frustum(viewProj);
     const Vec3 camPos = cam.transform().position();
     const Vec3 camFwd = cam.transform().forward();
@@ -526,13 +527,17 @@ void GlRenderer::DrawMeshes(const Camera& cam, const Mat4& viewProj) {
         inst.emission[1] = mat.emission.g;
         inst.emission[2] = mat.emission.b;
         inst.emission[3] = Mathf::Clamp01(mat.unlit);
-        const Draw d{g, glm::determinant(m3) < 0.0f, glm::dot(centre - camPos, camFwd),
+        const float depth = glm::dot(centre - camPos, camFwd);
+        const Draw d{g, glm::determinant(m3) < 0.0f, depth, depth - g->radius * scale,
                      instances_.size()};
         instances_.push_back(inst);
         (mat.transparent() ? blended_ : opaque_).push_back(d);
     }
     stats_.meshInstances += static_cast<int>(instances_.size());
-    if (instances_.empty()) return;
+    if (instances_.empty()) {
+        if (sky) DrawSky(&cam);
+        return;
+    }
 
     // Opaque grouped by mesh (one instanced draw each), blended back to front.
     std::sort(opaque_.begin(), opaque_.end(), [](const Draw& a, const Draw& b) {
@@ -563,30 +568,47 @@ void GlRenderer::DrawMeshes(const Camera& cam, const Mat4& viewProj) {
             SetColor3(meshProgram_, n, RenderSettings::ambientLight, ai);
     }
 
-    auto drawRuns = [&](const std::vector<Draw>& draws, std::size_t offset) {
+    // Runs of one mesh become one instanced draw. Opaque runs go nearest first so that depth
+    // testing spares the pixels hidden behind them; blended ones keep their back-to-front order.
+    auto drawRuns = [&](const std::vector<Draw>& draws, std::size_t offset, bool nearFirst) {
+        runs_.clear();
         for (std::size_t i = 0; i < draws.size();) {
             std::size_t j = i + 1;
+            float nearest = draws[i].nearDepth;
             while (j < draws.size() && draws[j].mesh == draws[i].mesh &&
-                   draws[j].mirrored == draws[i].mirrored)
+                   draws[j].mirrored == draws[i].mirrored) {
+                nearest = std::min(nearest, draws[j].nearDepth);
                 ++j;
-            glBindVertexArray(draws[i].mesh->vao);
-            BindInstanceAttributes(offset + i);
-            glFrontFace(draws[i].mirrored ? GL_CCW : GL_CW);
-            glDrawElementsInstanced(GL_TRIANGLES, draws[i].mesh->indexCount, GL_UNSIGNED_INT,
-                                    nullptr, static_cast<GLsizei>(j - i));
-            ++stats_.drawCalls;
+            }
+            runs_.push_back({i, j, nearest});
             i = j;
+        }
+        if (nearFirst) {
+            std::sort(runs_.begin(), runs_.end(),
+                      [](const Run& a, const Run& b) { return a.nearest < b.nearest; });
+        }
+        for (const Run& r : runs_) {
+            const Draw& d = draws[r.begin];
+            glBindVertexArray(d.mesh->vao);
+            BindInstanceAttributes(offset + r.begin);
+            glFrontFace(d.mirrored ? GL_CCW : GL_CW);
+            glDrawElementsInstanced(GL_TRIANGLES, d.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(r.end - r.begin));
+            ++stats_.drawCalls;
         }
     };
     glEnable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    drawRuns(opaque_, 0);
+    drawRuns(opaque_, 0, true);
+    glDisable(GL_CULL_FACE);
+    if (sky) DrawSky(&cam);
+    glUseProgram(meshProgram_);
     if (!blended_.empty()) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        drawRuns(blended_, opaque_.size());
+        drawRuns(blended_, opaque_.size(), false);
         glDepthMask(GL_TRUE);
     }
     glFrontFace(GL_CW);

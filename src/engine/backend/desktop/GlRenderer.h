@@ -1,7 +1,8 @@
 #pragma once
 // Draws the world's render components with OpenGL 3.3 core (shaders kept to what OpenGL ES
-// 3.0 also accepts). Per camera, in depth order: the sky gradient (or the clear colour), opaque
-// meshes instanced per mesh, blended meshes back to front, trails, particles and world texts.
+// 3.0 also accepts). Per camera, in depth order: the clear colour, opaque
+// meshes instanced per mesh, the sky where they left the view empty, blended meshes back to
+// front, trails, particles and world texts.
 // Lighting is per vertex (one directional light plus ambient), fog per pixel.
 //
 // Needs a current GL context for every call. Meshes are uploaded once per Mesh version and kept
@@ -68,8 +69,13 @@ private:
     struct Draw {
         GpuMesh* mesh;
         bool mirrored;
-        float depth;  // for blended instances
+        float depth;      // of the centre along the view, for blended instances
+        float nearDepth;  // of the bounding sphere's near side, for opaque ordering
         std::size_t instance;
+    };
+    struct Run {
+        std::size_t begin, end;
+        float nearest;
     };
     struct SpriteVertex {
         float x, y, z;
@@ -89,7 +95,7 @@ private:
     void PurgeMeshes();
     void DrawCamera(const Camera& cam, bool first, int width, int height);
     void DrawSky(const Camera* cam);
-    void DrawMeshes(const Camera& cam, const Mat4& viewProj);
+    void DrawMeshes(const Camera& cam, const Mat4& viewProj, bool sky);
     void DrawSprites(const Camera& cam, const Mat4& viewProj);
     void DrawTexts(const Camera& cam, const Mat4& viewProj);
     void SetFogUniforms(GLuint program, const Vec3& cameraPos);
@@ -111,6 +117,7 @@ private:
     // Scratch, kept between frames so that steady frames allocate nothing.
     std::vector<Instance> instances_, orderedInstances_;
     std::vector<Draw> opaque_, blended_;
+    std::vector<Run> runs_;
     std::vector<SpriteVertex> sprites_;
     std::vector<ParticleDraw> particleDraws_;
     std::vector<Vec3> trailPoints_;
