@@ -131,7 +131,10 @@ TEST(DesktopWindow, FrameTiming) {
     content::BuildDemoScene();
     engine::DesktopBackend backend;
     backend.pace = false;
-    if (const char* msaa = std::getenv("MARROW_MSAA")) backend.msaaSamples = std::atoi(msaa);
+    if (const char* msaa = std::getenv("MARROW_MSAA")) {
+        backend.msaaSamples = std::atoi(msaa);
+        backend.msaaOnSoftwareRenderer = true;
+    }
     ASSERT_TRUE(backend.Init({}));
     engine::RunLoop(eng, backend, frames);
     std::vector<engine::DesktopBackend::FrameTiming> t = backend.frameTimes();
@@ -151,7 +154,7 @@ TEST(DesktopWindow, FrameTiming) {
     const auto total = stats(&FT::total), draw = stats(&FT::draw), swap = stats(&FT::swap);
     std::printf("frame-timing: %zu frames at %dx%d, msaa %d: median %.2f ms, p99 %.2f ms, "
                 "max %.2f ms (drawing median %.2f / p99 %.2f, swap median %.2f / p99 %.2f)\n",
-                t.size(), engine::Screen::width(), engine::Screen::height(), backend.msaaSamples,
+                t.size(), engine::Screen::width(), engine::Screen::height(), backend.activeSamples(),
                 total[0], total[1], total[2], draw[0], draw[1], swap[0], swap[1]);
 }
 

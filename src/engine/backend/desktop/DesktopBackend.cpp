@@ -60,24 +60,29 @@ bool DesktopBackend::Init(const BackendSettings& settings) {
     if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
 
     // Edges of low-poly shapes want anti-aliasing; a driver without it still gets a window.
-    for (int samples : {msaaSamples, 0}) {
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
-        window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                   SDL_WINDOWPOS_CENTERED, w, h, flags);
-        if (!window_) continue;
-        context_ = SDL_GL_CreateContext(window_);
-        if (context_) break;
-        SDL_DestroyWindow(window_);
-        window_ = nullptr;
-        if (samples == 0) break;
+    // A software rasteriser pays for every sample on the CPU (about 2.3x the frame time with 4x
+    // on llvmpipe), so there the window is made again without unless asked otherwise.
+    int samples = std::max(msaaSamples, 0);
+    while (true) {
+        if (!CreateWindowAndContext(settings.title, w, h, flags, samples)) {
+            if (samples == 0) break;
+            samples = 0;
+            continue;
+        }
+        if (samples > 0 && !msaaOnSoftwareRenderer && IsSoftwareRenderer()) {
+            Log::Info("desktop: software renderer, multisampling off");
+            DestroyWindowAndContext();
+            samples = 0;
+            continue;
+        }
+        break;
     }
     if (!window_ || !context_) {
         Log::Error("desktop: cannot open an OpenGL 3.3 core window: " + SdlError());
         Close();
         return false;
     }
-    SDL_GL_MakeCurrent(window_, context_);
+    activeSamples_ = samples;
     SDL_GL_SetSwapInterval(0);  // paced by the engine's frame rate, not the display
     Log::Info(std::string("desktop: OpenGL ") +
               reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
@@ -105,6 +110,44 @@ bool DesktopBackend::Init(const BackendSettings& settings) {
     return true;
 }
 
+bool DesktopBackend::CreateWindowAndContext(const std::string& title, int w, int h,
+                                            std::uint32_t flags, int samples) {
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
+                               h, flags);
+    if (!window_) return false;
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) {
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        return false;
+    }
+    SDL_GL_MakeCurrent(window_, context_);
+    return true;
+}
+
+void DesktopBackend::DestroyWindowAndContext() {
+    if (context_) {
+        SDL_GL_MakeCurrent(window_, nullptr);
+        SDL_GL_DeleteContext(context_);
+        context_ = nullptr;
+    }
+    if (window_) {
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+    }
+}
+
+bool DesktopBackend::IsSoftwareRenderer() {
+    const auto* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string name = r ? r : "";
+    return name.find("llvmpipe") != std::string::npos ||
+           name.find("softpipe") != std::string::npos ||
+           name.find("Software Rasterizer") != std::string::npos ||
+           name.find("SwiftShader") != std::string::npos;
+}
+
 void DesktopBackend::Close() {
     if (audioDevice_ != 0) {
         SDL_CloseAudioDevice(audioDevice_);
@@ -116,14 +159,8 @@ void DesktopBackend::Close() {
         renderer_.Release();
         ui_.Release();
         TextAtlas::ReleaseSharedTextures();
-        SDL_GL_MakeCurrent(window_, nullptr);
-        SDL_GL_DeleteContext(context_);
-        context_ = nullptr;
     }
-    if (window_) {
-        SDL_DestroyWindow(window_);
-        window_ = nullptr;
-    }
+    DestroyWindowAndContext();
     if (videoStarted_) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         videoStarted_ = false;

@@ -49,8 +49,12 @@ public:
 
     // Sleep to the target frame rate after each frame (off for timing runs).
     bool pace = true;
-    // Multisample anti-aliasing asked for at Init (falls back to none if refused).
+    // Multisample anti-aliasing asked for at Init (falls back to none if refused). On a
+    // software rasteriser (llvmpipe and the like) it is turned off unless msaaOnSoftwareRenderer.
     int msaaSamples = 4;
+    bool msaaOnSoftwareRenderer = false;
+    // The samples the window got.
+    int activeSamples() const { return activeSamples_; }
     // Milliseconds of work per frame: all of it (events, engine frame, drawing, buffer swap; no
     // sleep), and the drawing and buffer swap parts. The first kKeptFrameTimes frames are kept.
     struct FrameTiming {
@@ -70,6 +74,10 @@ public:
 
 private:
     void Close();
+    bool CreateWindowAndContext(const std::string& title, int w, int h, std::uint32_t flags,
+                                int samples);
+    void DestroyWindowAndContext();
+    static bool IsSoftwareRenderer();
     void UpdateScreenSize();
     void DispatchPause(bool paused);
     void DrawFrame(World& world);
@@ -88,6 +96,7 @@ private:
     bool quit_ = false;
     bool shutDown_ = false;
     bool videoStarted_ = false;
+    int activeSamples_ = 0;
     std::uint64_t counterStart_ = 0;
     double frequency_ = 1.0;
     double lastFrameStart_ = -1.0;

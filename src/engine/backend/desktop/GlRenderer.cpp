@@ -605,6 +605,7 @@ void GlRenderer::DrawMeshes(const Camera& cam, const Mat4& viewProj, bool sky) {
     if (sky) DrawSky(&cam);
     glUseProgram(meshProgram_);
     if (!blended_.empty()) {
+        glEnable(GL_CULL_FACE);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
