@@ -75,6 +75,26 @@ double CheckedReal(const IdleCurrency& c, double lo, double hi, const char* type
     return std::trunc(v);
 }
 
+// The display form of a value in normal form with exponent 6 or more, the common case, by the
+// same floating-point operations as the general steps of Format but without data-dependent
+// branches (comparisons and formatters run it on every amount). For m in [0.1, 1), step 2 runs
+// exactly three times and ends in [100, 1000); then r = e mod 3 decides alone whether the
+// mantissa reaches 1000 (r = 1 or 2) or not (r = 0, where 10^0 and 1000^0 leave it as it is).
+inline bool DisplayFormOfNormal(double m, int e, IdleCurrency& out) {
+    if (!IdleCurrency(m, e).IsNormalFrom6()) return false;
+    static constexpr double kUp[3] = {1.0, 10.0, 100.0};
+    static constexpr double kDown[3] = {1.0, 1000.0, 1000.0};
+    static constexpr int kExpStep[3] = {0, 2, 1};  // -r, +3 when it reached 1000
+    m = m * 10.0;
+    m = m * 10.0;
+    m = m * 10.0;
+    e -= 3;
+    const int r = e % 3;
+    m = (m * kUp[r]) / kDown[r];
+    out = IdleCurrency(m, e + kExpStep[r]);
+    return true;
+}
+
 // The display form with a canonical zero and a mantissa of at least 1 when the exponent is 3:
 // identical to the display form for every value in normal form, and it makes values with a
 // mantissa far below 0.1 (only ever built by hand or read from text) order correctly.
@@ -84,7 +104,7 @@ IdleCurrency OrderingForm(const IdleCurrency& a) {
     return d;
 }
 
-int CompareDoubles(double a, double b) { return a < b ? -1 : (a > b ? 1 : 0); }
+int CompareDoubles(double a, double b) { return (a > b) - (a < b); }
 
 }  // namespace
 
@@ -102,10 +122,12 @@ IdleCurrency IdleCurrency::Scaled(double x) {
     return IdleCurrency(x, n);
 }
 
-const IIdleCurrencyFormatter& IdleCurrency::currencyFormatter() {
-    static const IdleCurrencyToShortString formatter;
-    return formatter;
-}
+namespace {
+// Made before any code runs (constant initialisation), so no first-use check on every text.
+constinit const IdleCurrencyToShortString kShortFormatter;
+}  // namespace
+
+const IIdleCurrencyFormatter& IdleCurrency::currencyFormatter() { return kShortFormatter; }
 
 // ---------------------------------------------------------------- conversions out
 
@@ -182,23 +204,13 @@ IdleCurrency::operator double() const {
 
 // ---------------------------------------------------------------- arithmetic
 
-IdleCurrency IdleCurrency::Add(const IdleCurrency& a, const IdleCurrency& b) {
-    double m;
-    std::int64_t e;
-    if (a.m_exp == b.m_exp) {
-        m = a.m_value + b.m_value;
-        e = a.m_exp;
-    } else if (a.m_exp > b.m_exp) {
-        const std::int64_t d = static_cast<std::int64_t>(a.m_exp) - b.m_exp;
-        if (d > 16) return a;
-        m = b.m_value / kPow10[d] + a.m_value;
-        e = a.m_exp;
-    } else {
-        const std::int64_t d = static_cast<std::int64_t>(b.m_exp) - a.m_exp;
-        if (d > 16) return b;
-        m = a.m_value / kPow10[d] + b.m_value;
-        e = b.m_exp;
-    }
+IdleCurrency IdleCurrency::AddWithin16(const IdleCurrency& a, const IdleCurrency& b,
+                                       const IdleCurrency& large, const IdleCurrency& small) {
+    // With equal exponents this is a.m + b.m: division by 10^0 changes nothing and addition
+    // commutes.
+    const std::int64_t d = static_cast<std::int64_t>(large.m_exp) - small.m_exp;
+    double m = small.m_value / kPow10[d] + large.m_value;
+    std::int64_t e = large.m_exp;
     if (m <= 0.0) return Zero;
     if (std::isnan(m)) return IdleCurrency(m, CheckedExp(e));
     if (std::isinf(m)) {
@@ -206,6 +218,12 @@ IdleCurrency IdleCurrency::Add(const IdleCurrency& a, const IdleCurrency& b) {
         if (!NeedsRescale(a) && !NeedsRescale(b)) ThrowNotFinite();
         return Add(Rescaled(a), Rescaled(b));
     }
+    // The first step of normalising, without a branch: the sum of two normal mantissas needs
+    // at most this one division.
+    static constexpr double kDivisor[2] = {1.0, 10.0};
+    const auto high = static_cast<std::size_t>(m >= 1.0);
+    m = m / kDivisor[high];
+    e += static_cast<std::int64_t>(high);
     return Normalised(m, e);
 }
 
@@ -225,13 +243,19 @@ IdleCurrency IdleCurrency::Multiply(const IdleCurrency& a, const IdleCurrency& b
         }
         return Zero;
     }
-    const std::int64_t e = static_cast<std::int64_t>(a.m_exp) + b.m_exp;
+    std::int64_t e = static_cast<std::int64_t>(a.m_exp) + b.m_exp;
     if (std::isnan(m)) return IdleCurrency(m, CheckedExp(e));
     if (std::isinf(m)) {
         if (!NeedsRescale(a) && !NeedsRescale(b)) ThrowNotFinite();
         return Multiply(Rescaled(a), Rescaled(b));
     }
-    return Normalised(m, e);
+    // The first step of normalising, without a branch: the product of two normal mantissas
+    // needs at most this one multiplication.
+    static constexpr double kFactor[2] = {1.0, 10.0};
+    const auto low = static_cast<std::size_t>(m < 0.1);
+    const double scaled = m * kFactor[low];
+    e -= static_cast<std::int64_t>(low);
+    return Normalised(scaled, e);
 }
 
 IdleCurrency IdleCurrency::Divide(const IdleCurrency& a, const IdleCurrency& b) {
@@ -259,21 +283,32 @@ IdleCurrency IdleCurrency::Abs(const IdleCurrency& value) {
 
 // ---------------------------------------------------------------- ordering
 
-int IdleCurrency::Compare(const IdleCurrency& left, const IdleCurrency& right) {
+int IdleCurrency::CompareDisplayForms(const IdleCurrency& left, const IdleCurrency& right) {
+    if (left.IsNormalFrom6() && right.IsNormalFrom6() &&
+        DisplayExpOfNormal(left.m_exp) == DisplayExpOfNormal(right.m_exp)) {
+        IdleCurrency lf;
+        IdleCurrency rf;
+        DisplayFormOfNormal(left.m_value, left.m_exp, lf);
+        DisplayFormOfNormal(right.m_value, right.m_exp, rf);
+        return CompareDoubles(lf.m_value, rf.m_value);
+    }
     const IdleCurrency l = OrderingForm(left);
     const IdleCurrency r = OrderingForm(right);
     const double lm = l.m_value;
     const double rm = r.m_value;
+    const int byExp = (l.m_exp > r.m_exp) - (l.m_exp < r.m_exp);
+    const int byMantissa = CompareDoubles(lm, rm);
+    if (lm > 0.0 && rm > 0.0) {
+        // Both positive, the common case: kept free of unpredictable branches.
+        return byExp != 0 ? byExp : byMantissa;
+    }
     if (lm == 0.0 && rm == 0.0) return 0;
     const bool lNeg = lm < 0.0;
     const bool rNeg = rm < 0.0;
     if (!lNeg && rNeg) return 1;
     if (lNeg && !rNeg) return -1;
-    if (l.m_exp != r.m_exp) {
-        const int byExp = l.m_exp > r.m_exp ? 1 : -1;
-        return lNeg ? -byExp : byExp;
-    }
-    return CompareDoubles(lm, rm);
+    if (byExp != 0) return lNeg ? -byExp : byExp;
+    return byMantissa;
 }
 
 int IdleCurrency::Compare(const IdleCurrency& left, const std::any& right) {
@@ -331,6 +366,8 @@ std::string IdleCurrency::ToString() const { return currencyFormatter().ToReadbl
 IdleCurrency IdleCurrency::Format(const IdleCurrency& a) {
     double m = a.m_value;
     int e = a.m_exp;
+    IdleCurrency fast;
+    if (DisplayFormOfNormal(m, e, fast)) return fast;
     if (m < 1.0 && e <= 3) {
         m = m * Pow10(e);
         e = 0;

@@ -15,6 +15,7 @@
 //   only consistent with Equals().
 #include <any>
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <stdexcept>
@@ -73,7 +74,18 @@ public:
     explicit operator double() const;
 
     // ---- arithmetic ----
-    static IdleCurrency Add(const IdleCurrency& a, const IdleCurrency& b);
+    // Inline for the common case of an operand more than 10^16 times larger than the other,
+    // which comes back unchanged.
+    static IdleCurrency Add(const IdleCurrency& a, const IdleCurrency& b) {
+        // Which side is larger is a coin toss on random amounts: chosen by indexing, which
+        // the compiler cannot turn into a branch.
+        const IdleCurrency* const sides[2] = {&b, &a};
+        const auto aLarger = static_cast<std::size_t>(a.m_exp >= b.m_exp);
+        const IdleCurrency& large = *sides[aLarger];
+        const IdleCurrency& small = *sides[1 - aLarger];
+        if (static_cast<std::int64_t>(large.m_exp) - small.m_exp > 16) return large;
+        return AddWithin16(a, b, large, small);
+    }
     static IdleCurrency Subtract(const IdleCurrency& a, const IdleCurrency& b);
     static IdleCurrency Multiply(const IdleCurrency& a, const IdleCurrency& b);
     static IdleCurrency Divide(const IdleCurrency& a, const IdleCurrency& b);
@@ -91,8 +103,16 @@ public:
     IdleCurrency& operator/=(float b) { return *this = Divide(*this, IdleCurrency(b)); }
 
     // ---- ordering ----
-    // Negative, zero or positive; both sides are compared in their display form.
-    static int Compare(const IdleCurrency& left, const IdleCurrency& right);
+    // Negative, zero or positive; both sides are compared in their display form. Inline for
+    // the common case of two amounts in normal form whose display exponents differ.
+    static int Compare(const IdleCurrency& left, const IdleCurrency& right) {
+        if (left.IsNormalFrom6() && right.IsNormalFrom6()) {
+            const int le = DisplayExpOfNormal(left.m_exp);
+            const int re = DisplayExpOfNormal(right.m_exp);
+            if (le != re) return (le > re) * 2 - 1;  // arithmetic: the order is a coin toss
+        }
+        return CompareDisplayForms(left, right);
+    }
     // right holds an IdleCurrency or a number of a type the constructors take (bool, the
     // integer types, float, double, long double; plain char is text and not accepted).
     // An empty std::any or another type throws std::invalid_argument.
@@ -129,7 +149,21 @@ public:
     static std::string GetStringForSave(const IdleCurrency& value);
     static IdleCurrency SetValueFromString(std::string_view s, const IdleCurrency& idleCurrency);
 
+    // True in normal form (mantissa in [0.1, 1)) with an exponent of 6 or more: the values
+    // whose display form has the short branch-free computation.
+    bool IsNormalFrom6() const { return m_value >= 0.1 && m_value < 1.0 && m_exp >= 6; }
+    // The display exponent of such a value, which depends on the exponent alone: step 2 of
+    // the display form runs three times and lands in [100, 1000), and then e mod 3 decides
+    // whether the mantissa reaches 1000.
+    static int DisplayExpOfNormal(int e) {
+        const int r = (e - 3) % 3;
+        return e - 3 - r + (r != 0 ? 3 : 0);
+    }
+
 private:
+    static int CompareDisplayForms(const IdleCurrency& left, const IdleCurrency& right);
+    static IdleCurrency AddWithin16(const IdleCurrency& a, const IdleCurrency& b,
+                                    const IdleCurrency& large, const IdleCurrency& small);
     static IdleCurrency Scaled(double x);
     void Negate() { m_value = -m_value; }
     friend IdleCurrency operator-(const IdleCurrency& a);

@@ -10,53 +10,46 @@ namespace {
 // The start all three formatters share: the display form, "0" for tiny and negative amounts
 // shown without a suffix, else the mantissa in the "#.##" pattern with the current locale's
 // decimal separator. Returns false when the text is already final.
-bool CommonStart(const IdleCurrency& value, std::string& s, int& e) {
+bool CommonStart(const IdleCurrency& value, text::TextBuffer& s, int& e) {
     const IdleCurrency d = IdleCurrency::Format(value);
     e = d.Exp();
     if (e == 0 && d.Value() < 0.001) {
-        s = "0";
+        s.Push('0');
         return false;
     }
-    text::AppendHashPattern(s, d.Value(), text::CurrentDecimalSeparator());
+    text::WriteHashPattern(s, d.Value(), text::CurrentDecimalSeparator());
     return true;
 }
 
-void AppendExponent(std::string& s, int e) {
+void AppendExponent(text::TextBuffer& s, int e) {
     char buf[16];
     auto res = std::to_chars(buf, buf + sizeof buf, e);
-    s += "+e";
-    s.append(buf, res.ptr);
+    s.Append("+e");
+    s.Append(std::string_view(buf, static_cast<std::size_t>(res.ptr - buf)));
 }
 
 }  // namespace
 
 // ---------------------------------------------------------------- short form
 
-IdleCurrencyToShortString::IdleCurrencyToShortString()
-    : PremitiveAlphapets{"K", "M", "B", "T"},
-      FutureAlphapets{"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m",
-                      "n", "o", "p", "q", "r", "s", "t", "u", "v", "w", "x", "y", "z"} {}
-
 std::string IdleCurrencyToShortString::ToReadbleString(IdleCurrency idleCurrency) const {
     return Formater(idleCurrency);
 }
 
 std::string IdleCurrencyToShortString::Formater(IdleCurrency idleCurrency) const {
-    std::string s;
+    text::TextBuffer s;
     int e = 0;
-    if (!CommonStart(idleCurrency, s, e) || e < 3) return s;
-    if (e <= 14) {
-        s += PremitiveAlphapets[static_cast<std::size_t>(e / 3 - 1)];
-        return s;
+    if (CommonStart(idleCurrency, s, e) && e >= 3) {
+        if (e <= 14) {
+            s.Append(PremitiveAlphapets[static_cast<std::size_t>(e / 3 - 1)]);
+        } else if (const int q = e - 15; q > 467) {
+            AppendExponent(s, e);
+        } else {
+            s.Append(FutureAlphapets[static_cast<std::size_t>(q / 78)]);
+            s.Append(FutureAlphapets[static_cast<std::size_t>((q % 78) / 3)]);
+        }
     }
-    const int q = e - 15;
-    if (q > 467) {
-        AppendExponent(s, e);
-        return s;
-    }
-    s += FutureAlphapets[static_cast<std::size_t>(q / 78)];
-    s += FutureAlphapets[static_cast<std::size_t>((q % 78) / 3)];
-    return s;
+    return s.Str();
 }
 
 // ---------------------------------------------------------------- long form
@@ -145,21 +138,20 @@ std::string IdleCurrencyToLongString::ToReadbleString(IdleCurrency idleCurrency)
 }
 
 std::string IdleCurrencyToLongString::Formater(IdleCurrency idleCurrency) const {
-    std::string s;
+    text::TextBuffer s;
     int e = 0;
-    if (!CommonStart(idleCurrency, s, e) || e < 3) return s;
-    if (e <= 14) {
-        s += ' ';
-        s += PremitiveSuffixes[static_cast<std::size_t>(e / 3 - 1)];
-        return s;
+    if (CommonStart(idleCurrency, s, e) && e >= 3) {
+        if (e <= 14) {
+            s.Push(' ');
+            s.Append(PremitiveSuffixes[static_cast<std::size_t>(e / 3 - 1)]);
+        } else if (e - 15 > 225) {
+            AppendExponent(s, e);
+        } else {
+            s.Push(' ');
+            s.Append(FutureSuffixes[static_cast<std::size_t>((e - 15) / 3)]);
+        }
     }
-    if (e - 15 > 225) {
-        AppendExponent(s, e);
-        return s;
-    }
-    s += ' ';
-    s += FutureSuffixes[static_cast<std::size_t>((e - 15) / 3)];
-    return s;
+    return s.Str();
 }
 
 // ---------------------------------------------------------------- exponent form
@@ -172,11 +164,10 @@ std::string IdleCurrencyToExponentForm::ToReadbleString(IdleCurrency idleCurrenc
 }
 
 std::string IdleCurrencyToExponentForm::Formater(IdleCurrency idleCurrency) const {
-    std::string s;
+    text::TextBuffer s;
     int e = 0;
-    if (!CommonStart(idleCurrency, s, e) || e <= 2) return s;
-    AppendExponent(s, e);
-    return s;
+    if (CommonStart(idleCurrency, s, e) && e > 2) AppendExponent(s, e);
+    return s.Str();
 }
 
 }  // namespace MyCurrency

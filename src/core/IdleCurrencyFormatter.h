@@ -12,6 +12,7 @@ namespace MyCurrency {
 
 class IIdleCurrencyFormatter {
 public:
+    constexpr IIdleCurrencyFormatter() = default;
     virtual ~IIdleCurrencyFormatter() = default;
     virtual std::string ToReadbleString(IdleCurrency idleCurrency) const = 0;
 };
@@ -20,7 +21,10 @@ public:
 // exponent (1.5+e483).
 class IdleCurrencyToShortString final : public IIdleCurrencyFormatter {
 public:
-    IdleCurrencyToShortString();
+    constexpr IdleCurrencyToShortString()
+        : PremitiveAlphapets{"K", "M", "B", "T"},
+          FutureAlphapets{"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m",
+                          "n", "o", "p", "q", "r", "s", "t", "u", "v", "w", "x", "y", "z"} {}
     std::string ToReadbleString(IdleCurrency idleCurrency) const override;
 
     const std::array<std::string_view, 4> PremitiveAlphapets;

@@ -1,5 +1,6 @@
 #include "core/NumberText.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <clocale>
@@ -44,12 +45,15 @@ Digits15 ToDigits15(double value) {
     return out;
 }
 
-void AppendSpecial(std::string& out, double value) {
-    if (std::isnan(value)) {
-        out += "NaN";
-    } else {
-        out += value > 0 ? "Infinity" : "-Infinity";
-    }
+std::string_view SpecialText(double value) {
+    if (std::isnan(value)) return "NaN";
+    return value > 0 ? "Infinity" : "-Infinity";
+}
+
+void AppendUnsigned(std::string& out, std::uint64_t v) {
+    char buf[24];
+    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, res.ptr);
 }
 
 constexpr std::uint64_t kPow10U64[] = {1ULL,
@@ -71,55 +75,99 @@ constexpr std::uint64_t kPow10U64[] = {1ULL,
                                        10000000000000000ULL,
                                        100000000000000000ULL};
 
-void AppendUnsigned(std::string& out, std::uint64_t v) {
-    char buf[24];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
-    out.append(buf, res.ptr);
-}
+constexpr double kInvPow10[] = {1e-0,  1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,  1e-8,
+                                1e-9,  1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15, 1e-16, 1e-17};
 
-// Writes value x 100 (a whole number) as "#.##" digits.
-void AppendHundredths(std::string& out, bool negative, std::uint64_t q,
-                      std::string_view decimalSeparator) {
+// Writes value x 100 (a whole number, at most 100000) as "#.##" digits.
+void WriteHundredths(TextBuffer& out, bool negative, std::uint64_t q,
+                     std::string_view decimalSeparator) {
     if (q == 0) return;
-    if (negative) out += '-';
-    const std::uint64_t whole = q / 100;
-    const auto frac = static_cast<unsigned>(q % 100);
-    if (whole > 0) AppendUnsigned(out, whole);
-    if (frac != 0) {
-        out += decimalSeparator;
-        out += static_cast<char>('0' + frac / 10);
-        if (frac % 10 != 0) out += static_cast<char>('0' + frac % 10);
+    // Sign, up to four integer digits, separator, two decimals; a separator of several bytes
+    // takes the slow way.
+    char* p = decimalSeparator.size() == 1 ? out.Reserve(16) : nullptr;
+    if (p == nullptr || q > 999999) {
+        TextBuffer digits;
+        if (negative) digits.Push('-');
+        if (q >= 100) digits.Append(std::to_string(q / 100));
+        if (q % 100 != 0) {
+            digits.Append(decimalSeparator);
+            digits.Push(static_cast<char>('0' + q % 100 / 10));
+            if (q % 10 != 0) digits.Push(static_cast<char>('0' + q % 10));
+        }
+        out.Append(digits.View());
+        return;
     }
+    char* const start = p;
+    *p = '-';
+    p += negative ? 1 : 0;
+    const auto whole = static_cast<unsigned>(q / 100);
+    const auto frac = static_cast<unsigned>(q - static_cast<std::uint64_t>(whole) * 100);
+    // Four digits packed in memory order, shifted so that only the significant ones lead; the
+    // digit count varies from amount to amount, so no branch depends on it.
+    const std::uint32_t packed = static_cast<std::uint32_t>('0' + whole / 1000 % 10) |
+                                 static_cast<std::uint32_t>('0' + whole / 100 % 10) << 8 |
+                                 static_cast<std::uint32_t>('0' + whole / 10 % 10) << 16 |
+                                 static_cast<std::uint32_t>('0' + whole % 10) << 24;
+    const unsigned count = (whole >= 1) + (whole >= 10) + (whole >= 100) + (whole >= 1000);
+    const std::uint32_t lead = count == 0 ? 0 : packed >> (8 * (4 - count));
+    std::memcpy(p, &lead, sizeof lead);
+    p += count;
+    if (frac != 0) {
+        p[0] = decimalSeparator[0];
+        p[1] = static_cast<char>('0' + frac / 10);
+        p[2] = static_cast<char>('0' + frac % 10);
+        p += frac % 10 != 0 ? 3 : 2;
+    }
+    out.Commit(static_cast<std::size_t>(p - start));
 }
 
-// "#.##" for 0.001 <= a < 1000, exactly, with integer arithmetic: the double is m x 2^e with a
+// "#.##" for 0.001 <= a < 1000, exactly, with integer arithmetic: the double is m / 2^s with a
 // 53-bit m, so a x 10^k (k <= 17) fits in 128 bits and its rounding to 15 digits is exact.
-bool TryHashPatternFast(std::string& out, bool negative, double a,
+bool TryHashPatternFast(TextBuffer& out, bool negative, double a,
                         std::string_view decimalSeparator) {
     if (!(a >= 0.001 && a < 1000.0)) return false;
+    // Nearly always the hundredths of the plain product decide: a x 100 in doubles is off by
+    // less than 2e-11 and the 15-digit form moves the value by at most 5e-11 there, so unless
+    // the fraction lies within 1e-9 of one half both round the same way.
+    {
+        const double t = a * 100.0;
+        const auto whole = static_cast<std::uint64_t>(t);
+        const double frac = t - static_cast<double>(whole);
+        if (std::fabs(frac - 0.5) > 1e-9) {  // one test, not two: frac is random
+            WriteHundredths(out, negative, whole + (frac > 0.5 ? 1 : 0), decimalSeparator);
+            return true;
+        }
+    }
+    // Close to a half: decide on the exact 15-digit form.
     const auto bits = std::bit_cast<std::uint64_t>(a);
     const std::uint64_t mant = (bits & ((1ULL << 52) - 1)) | (1ULL << 52);
-    const int shift = 1075 - static_cast<int>((bits >> 52) & 0x7ff);  // a = mant / 2^shift
-    // Digits before the point (0.1, 0.01 and 0.001 as doubles lie just above the true powers,
-    // so no double below them reaches the next digit count).
-    const int intDigits = a >= 100.0 ? 3
-                          : a >= 10.0 ? 2
-                          : a >= 1.0  ? 1
-                          : a >= 0.1  ? 0
-                          : a >= 0.01 ? -1
-                                      : -2;
+    const int shift = 1075 - static_cast<int>((bits >> 52) & 0x7ff);  // 43..62 here
+    // Digits before the point, -2..3 (0.1, 0.01 and 0.001 as doubles lie just above the true
+    // powers, so no double below them reaches the next digit count). Summed, not branched:
+    // amounts come in random sizes.
+    const int intDigits = (a >= 100.0) + (a >= 10.0) + (a >= 1.0) + (a >= 0.1) + (a >= 0.01) - 2;
     const int k = 15 - intDigits;  // decimals of the 15-digit form, 12..17
     const unsigned __int128 scaled = static_cast<unsigned __int128>(mant) * kPow10U64[k];
     // Nearest 15-digit integer, ties to even as the digit generation does.
     auto n = static_cast<std::uint64_t>(scaled >> shift);
     const unsigned __int128 rest = scaled & ((static_cast<unsigned __int128>(1) << shift) - 1);
     const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
-    if (rest > half || (rest == half && (n & 1) != 0)) ++n;
-    // value x 100 = n / 10^(13 - intDigits), rounded half away from zero.
-    const std::uint64_t div = kPow10U64[13 - intDigits];
-    std::uint64_t q = n / div;
-    if ((n % div) * 2 >= div) ++q;
-    AppendHundredths(out, negative, q, decimalSeparator);
+    n += (rest > half || (rest == half && (n & 1) != 0)) ? 1 : 0;
+    // value x 100 = n / 10^(13 - intDigits), rounded half away from zero. n < 2^53, so the
+    // floating-point quotient is off by at most one; the remainder puts it right.
+    const int j = 13 - intDigits;
+    const auto div = static_cast<std::int64_t>(kPow10U64[j]);
+    auto q = static_cast<std::int64_t>(static_cast<double>(n) * kInvPow10[j]);
+    std::int64_t rem = static_cast<std::int64_t>(n) - q * div;
+    if (rem < 0) {
+        --q;
+        rem += div;
+    } else if (rem >= div) {
+        ++q;
+        rem -= div;
+    }
+    q += rem * 2 >= div ? 1 : 0;
+    WriteHundredths(out, negative, static_cast<std::uint64_t>(q), decimalSeparator);
     return true;
 }
 
@@ -146,12 +194,13 @@ std::string_view CurrentDecimalSeparator() {
     const char* radix = lc != nullptr ? lc->decimal_point : nullptr;
 #endif
     if (radix == nullptr || *radix == '\0') return ".";
+    if (radix[1] == '\0') return {radix, 1};  // the usual single character, without strlen
     return radix;
 }
 
 void AppendGeneral15(std::string& out, double value, std::string_view decimalSeparator) {
     if (!std::isfinite(value)) {
-        AppendSpecial(out, value);
+        out += SpecialText(value);
         return;
     }
     Digits15 g = ToDigits15(value);
@@ -190,9 +239,9 @@ void AppendGeneral15(std::string& out, double value, std::string_view decimalSep
     }
 }
 
-void AppendHashPattern(std::string& out, double value, std::string_view decimalSeparator) {
+void WriteHashPattern(TextBuffer& out, double value, std::string_view decimalSeparator) {
     if (!std::isfinite(value)) {
-        AppendSpecial(out, value);
+        out.Append(SpecialText(value));
         return;
     }
     if (value == 0.0) return;
@@ -200,6 +249,7 @@ void AppendHashPattern(std::string& out, double value, std::string_view decimalS
     const double a = negative ? -value : value;
     if (TryHashPatternFast(out, negative, a, decimalSeparator)) return;
 
+    // Any other size: round the 15 digits as a digit string.
     Digits15 g = ToDigits15(a);
     char* d = g.d;
     int intDigits = g.exp10 + 1;
@@ -228,12 +278,18 @@ void AppendHashPattern(std::string& out, double value, std::string_view decimalS
     const int minLen = intDigits > 0 ? intDigits : 0;
     while (len > minLen && d[len - 1] == '0') --len;
     if (len == 0) return;
-    if (negative) out += '-';
-    for (int i = 0; i < intDigits; ++i) out += i < len ? d[i] : '0';
+    if (negative) out.Push('-');
+    for (int i = 0; i < intDigits; ++i) out.Push(i < len ? d[i] : '0');
     if (len > intDigits) {
-        out += decimalSeparator;
-        for (int j = intDigits; j < len; ++j) out += j < 0 ? '0' : d[j];
+        out.Append(decimalSeparator);
+        for (int j = intDigits; j < len; ++j) out.Push(j < 0 ? '0' : d[j]);
     }
+}
+
+void AppendHashPattern(std::string& out, double value, std::string_view decimalSeparator) {
+    TextBuffer buf;
+    WriteHashPattern(buf, value, decimalSeparator);
+    out += buf.View();
 }
 
 bool ParseFloat(std::string_view s, const NumberSeparators& separators, double& out) {

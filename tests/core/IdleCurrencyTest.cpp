@@ -210,6 +210,60 @@ TEST(IdleCurrencyDisplayForm, Table) {
     EXPECT_TRUE(SamePair(inPlace, 500.0, 3));
 }
 
+// The display form steps written out plainly, to check the branch-free path for normal values.
+IdleCurrency PlainDisplayForm(double m, int e) {
+    if (m < 1 && e <= 3) {
+        m = m * std::pow(10.0, e);
+        e = 0;
+    } else {
+        while (m < 100 && e > 3) {
+            m = m * 10;
+            e = e - 1;
+        }
+        if (e >= 3) {
+            const int r = e % 3;
+            if (r != 0) {
+                m = m * std::pow(10.0, r);
+                e = e - r;
+            }
+            if (m >= 1000) {
+                m = m / 1000;
+                e = e + 3;
+            }
+            return IdleCurrency(m, e);
+        }
+        m = m * std::pow(10.0, e);
+        e = 0;
+    }
+    if (m >= 1000) {
+        m = m / 1000;
+        e = 3;
+    }
+    return IdleCurrency(m, e);
+}
+
+TEST(IdleCurrencyDisplayForm, SameBitsAsThePlainSteps) {
+    std::vector<double> mantissas = {0.1, std::nextafter(1.0, 0.0), 0.5, 0.999, 0.12345,
+                                     std::nextafter(0.1, 1.0)};
+    std::uint64_t x = 88172645463325252ULL;
+    for (int i = 0; i < 20000; ++i) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        mantissas.push_back(0.1 + 0.9 * static_cast<double>(x >> 11) / 9007199254740992.0);
+    }
+    for (double m : mantissas) {
+        if (!(m >= 0.1 && m < 1.0)) continue;
+        for (int e : {-5, 0, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 100, 301, 302, 303, 100000}) {
+            const IdleCurrency got = IdleCurrency::Format(IdleCurrency(m, e));
+            const IdleCurrency want = PlainDisplayForm(m, e);
+            ASSERT_TRUE(got.Equals(want)) << std::hexfloat << m << " e" << e << ": got "
+                                          << got.Value() << " e" << got.Exp() << ", want "
+                                          << want.Value() << " e" << want.Exp();
+        }
+    }
+}
+
 TEST(IdleCurrencyDisplayForm, HugeExponentsFinishAtOnce) {
     // Zero and negative mantissas never reach 100 in step 2; the loop must not walk down
     // two billion exponents.
