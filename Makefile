@@ -20,9 +20,10 @@ build-asan: bootstrap
 play: build
 	./$(BUILD)/app/marrow $(ARGS)
 
+# Window tests run on a virtual display when there is no real one.
 test: build build-asan
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	cd $(ASAN) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ../scripts/with-display ctest --output-on-failure -j $(JOBS)
+	cd $(ASAN) && ../scripts/with-display ctest --output-on-failure -j $(JOBS)
 
 bench: build
 	./$(BUILD)/bench/marrow_bench
