@@ -16,6 +16,14 @@
 #include "engine/Time.h"
 #include "engine/backend/desktop/DesktopBackend.h"
 
+#include <SDL.h>
+
+#include "engine/GameObject.h"
+#include "engine/World.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/RectTransform.h"
+
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
 
@@ -119,6 +127,121 @@ TEST(DesktopWindow, UnwritableScreenshotPathIsLoggedAndLeavesNoFile) {
     engine::RunLoop(eng, backend, 2);
     EXPECT_TRUE(engine::Log::Contains("/nonexistent-marrow-dir/shot.png", engine::LogLevel::Error));
     EXPECT_FALSE(fs::exists("/nonexistent-marrow-dir"));
+}
+
+// One frame as RunLoop runs it, without RunLoop's shutdown at the end.
+bool Step(engine::Engine& eng, engine::DesktopBackend& backend) {
+    if (!backend.PollEvents()) return false;
+    eng.Frame(backend.FrameDelta(), backend.RealNow());
+    backend.Present(eng);
+    return true;
+}
+
+void PushMouse(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.x = x;
+        e.motion.y = y;
+    } else {
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+    }
+    SDL_PushEvent(&e);
+}
+
+void PushWindowEvent(engine::DesktopBackend& backend, Uint8 event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = event;
+    e.window.windowID = SDL_GetWindowID(backend.window());
+    SDL_PushEvent(&e);
+}
+
+TEST(DesktopWindow, MouseIsTheFingerWithItsOriginAtTheBottomLeft) {
+    if (!HaveDisplay()) GTEST_SKIP() << "no DISPLAY; run under xvfb-run";
+    engine::Engine eng;
+    content::BuildDemoScene();
+    engine::DesktopBackend backend;
+    ASSERT_TRUE(backend.Init({}));
+    ASSERT_TRUE(Step(eng, backend));
+
+    // Press and release on the demo's button: the click recolours the shared box material.
+    engine::GameObject* button = eng.world().Find("Button");
+    engine::GameObject* box = eng.world().Find("Box");
+    ASSERT_TRUE(button && box);
+    const auto material = box->GetComponent<engine::MeshRenderer>()->sharedMaterial;
+    const engine::Color before = material->color;
+    const engine::Vec2 centre = engine::ui::RectOf(*button).screenRect().center();
+    int winW = 0, winH = 0;
+    SDL_GetWindowSize(backend.window(), &winW, &winH);
+    ASSERT_EQ(winH, engine::Screen::height());  // no display scaling under Xvfb
+    const int x = static_cast<int>(centre.x), y = winH - 1 - static_cast<int>(centre.y);
+
+    PushMouse(SDL_MOUSEMOTION, x, y);
+    PushMouse(SDL_MOUSEBUTTONDOWN, x, y);
+    ASSERT_TRUE(Step(eng, backend));
+    EXPECT_TRUE(engine::Input::GetMouseButton(0));
+    EXPECT_NEAR(engine::Input::mousePosition().x, centre.x, 1.5f);
+    EXPECT_NEAR(engine::Input::mousePosition().y, centre.y, 1.5f);
+    EXPECT_EQ(material->color, before);
+    PushMouse(SDL_MOUSEBUTTONUP, x, y);
+    ASSERT_TRUE(Step(eng, backend));
+    EXPECT_FALSE(engine::Input::GetMouseButton(0));
+    EXPECT_NE(material->color, before);
+
+    // Escape ends the run: no more frames, and RunLoop shuts the backend down.
+    SDL_Event esc{};
+    esc.type = SDL_KEYDOWN;
+    esc.key.keysym.sym = SDLK_ESCAPE;
+    SDL_PushEvent(&esc);
+    EXPECT_EQ(engine::RunLoop(eng, backend, 100), 0);
+    EXPECT_EQ(backend.window(), nullptr);
+}
+
+struct PauseCounter : engine::Component {
+    std::vector<bool> calls;
+    void OnApplicationPause(bool paused) override { calls.push_back(paused); }
+};
+
+TEST(DesktopWindow, MinimiseAndRestoreReachEveryActiveComponentOnce) {
+    if (!HaveDisplay()) GTEST_SKIP() << "no DISPLAY; run under xvfb-run";
+    engine::Engine eng;
+    auto& root = engine::GameObject::Create("Root");
+    auto& a = root.AddComponent<PauseCounter>();
+    auto& b = engine::GameObject::Create("Child", &root.transform()).AddComponent<PauseCounter>();
+    auto& hidden = engine::GameObject::Create("Hidden");
+    auto& c = hidden.AddComponent<PauseCounter>();
+    hidden.SetActive(false);
+    engine::DesktopBackend backend;
+    ASSERT_TRUE(backend.Init({}));
+    PushWindowEvent(backend, SDL_WINDOWEVENT_MINIMIZED);
+    PushWindowEvent(backend, SDL_WINDOWEVENT_MINIMIZED);  // a repeat is no new pause
+    ASSERT_TRUE(Step(eng, backend));
+    PushWindowEvent(backend, SDL_WINDOWEVENT_RESTORED);
+    ASSERT_TRUE(Step(eng, backend));
+    EXPECT_EQ(a.calls, (std::vector<bool>{true, false}));
+    EXPECT_EQ(b.calls, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(c.calls.empty());
+}
+
+TEST(DesktopWindow, ResizingTheWindowResizesTheScreen) {
+    if (!HaveDisplay()) GTEST_SKIP() << "no DISPLAY; run under xvfb-run";
+    engine::Engine eng;
+    engine::DesktopBackend backend;
+    engine::BackendSettings settings;
+    settings.width = 540;
+    settings.height = 960;
+    ASSERT_TRUE(backend.Init(settings));
+    EXPECT_EQ(engine::Screen::width(), 540);
+    SDL_SetWindowSize(backend.window(), 600, 900);
+    for (int i = 0; i < 50 && engine::Screen::width() != 600; ++i) {
+        ASSERT_TRUE(Step(eng, backend));
+        SDL_Delay(5);
+    }
+    EXPECT_EQ(engine::Screen::width(), 600);
+    EXPECT_EQ(engine::Screen::height(), 900);
 }
 
 // A timing run, not a test: MARROW_FRAME_TIMING=N runs N unpaced frames of the demo scene and
