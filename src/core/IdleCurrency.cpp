@@ -79,7 +79,7 @@ double CheckedReal(const IdleCurrency& c, double lo, double hi, const char* type
 // same floating-point operations as the general steps of Format but without data-dependent
 // branches (comparisons and formatters run it on every amount). For m in [0.1, 1), step 2 runs
 // exactly three times and ends in [100, 1000); then r = e mod 3 decides alone whether the
-// mantissa reaches 1000 (r = 1 or 2) or not (r = 0, where 10^0 and 1000^0 leave it as it is).
+// mantissa reaches 1000 (r = 1 or 2) or not (r = 0, where both factors are 1).
 inline bool DisplayFormOfNormal(double m, int e, IdleCurrency& out) {
     if (!IdleCurrency(m, e).IsNormalFrom6()) return false;
     static constexpr double kUp[3] = {1.0, 10.0, 100.0};
