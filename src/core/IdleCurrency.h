@@ -14,6 +14,7 @@
 //   compares the two fields exactly. For that reason there is no std::hash: GetHashCode() is
 //   only consistent with Equals().
 #include <any>
+#include <bit>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -106,10 +107,12 @@ public:
     // Negative, zero or positive; both sides are compared in their display form. Inline for
     // the common case of two amounts in normal form whose display exponents differ.
     static int Compare(const IdleCurrency& left, const IdleCurrency& right) {
-        if (left.IsNormalFrom6() && right.IsNormalFrom6()) {
+        // One test for both sides (& rather than &&), and the order by arithmetic: on random
+        // amounts it is a coin toss that a branch would mispredict half the time.
+        if (left.IsNormalFrom6() & right.IsNormalFrom6()) {
             const int le = DisplayExpOfNormal(left.m_exp);
             const int re = DisplayExpOfNormal(right.m_exp);
-            if (le != re) return (le > re) * 2 - 1;  // arithmetic: the order is a coin toss
+            if (le != re) return (le > re) * 2 - 1;
         }
         return CompareDisplayForms(left, right);
     }
@@ -151,14 +154,16 @@ public:
 
     // True in normal form (mantissa in [0.1, 1)) with an exponent of 6 or more: the values
     // whose display form has the short branch-free computation.
-    bool IsNormalFrom6() const { return m_value >= 0.1 && m_value < 1.0 && m_exp >= 6; }
+    // (Positive doubles order like their bit patterns; negative ones and NaN fall outside.)
+    bool IsNormalFrom6() const {
+        constexpr std::uint64_t kLow = std::bit_cast<std::uint64_t>(0.1);
+        constexpr std::uint64_t kHigh = std::bit_cast<std::uint64_t>(1.0);
+        return (std::bit_cast<std::uint64_t>(m_value) - kLow < kHigh - kLow) & (m_exp >= 6);
+    }
     // The display exponent of such a value, which depends on the exponent alone: step 2 of
     // the display form runs three times and lands in [100, 1000), and then e mod 3 decides
-    // whether the mantissa reaches 1000.
-    static int DisplayExpOfNormal(int e) {
-        const int r = (e - 3) % 3;
-        return e - 3 - r + (r != 0 ? 3 : 0);
-    }
+    // whether the mantissa reaches 1000. That makes it 3 x floor((e - 1) / 3).
+    static int DisplayExpOfNormal(int e) { return 3 * ((e - 1) / 3); }
 
 private:
     static int CompareDisplayForms(const IdleCurrency& left, const IdleCurrency& right);

@@ -264,6 +264,37 @@ TEST(IdleCurrencyDisplayForm, SameBitsAsThePlainSteps) {
     }
 }
 
+TEST(IdleCurrencyCompare, FastPathAgreesWithThePlainSteps) {
+    // Compare steps 2-4 on the plain display forms, for positive amounts.
+    auto plainCompare = [](const IdleCurrency& a, const IdleCurrency& b) {
+        const IdleCurrency da = PlainDisplayForm(a.Value(), a.Exp());
+        const IdleCurrency db = PlainDisplayForm(b.Value(), b.Exp());
+        if (da.Exp() != db.Exp()) return da.Exp() > db.Exp() ? 1 : -1;
+        return (da.Value() > db.Value()) - (da.Value() < db.Value());
+    };
+    std::uint64_t x = 0x9E3779B97F4A7C15ULL;
+    auto next = [&x] {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        return x;
+    };
+    for (int i = 0; i < 200000; ++i) {
+        const double ma = 0.1 + 0.9 * static_cast<double>(next() >> 11) / 9007199254740992.0;
+        const double mb = 0.1 + 0.9 * static_cast<double>(next() >> 11) / 9007199254740992.0;
+        const int ea = static_cast<int>(next() % 40);
+        // Neighbouring exponents and neighbouring mantissas are where orders are decided.
+        const int eb = (i % 3 == 0) ? ea : ea + static_cast<int>(next() % 5) - 2;
+        const IdleCurrency a(ma, ea);
+        const IdleCurrency b(i % 7 == 0 ? std::nextafter(ma, 1.0) : mb, eb);
+        if (!(b.Value() < 1.0)) continue;
+        const int got = IdleCurrency::Compare(a, b);
+        ASSERT_EQ((got > 0) - (got < 0), plainCompare(a, b))
+            << std::hexfloat << a.Value() << " e" << a.Exp() << " vs " << b.Value() << " e"
+            << b.Exp();
+    }
+}
+
 TEST(IdleCurrencyDisplayForm, HugeExponentsFinishAtOnce) {
     // Zero and negative mantissas never reach 100 in step 2; the loop must not walk down
     // two billion exponents.
