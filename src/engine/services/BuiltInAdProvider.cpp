@@ -17,7 +17,7 @@ void BuiltInAdProvider::Init(std::string_view appKey) {
         return;
     }
     if (appKey.empty()) {
-        Log::Warning("ads: no app key set; the built-in provider runs without one");
+        Log::Info("ads: no app key set; the built-in provider runs without one");
     } else if (!AdAppKey::IsWellFormed(appKey)) {
         Log::Error("ads: the app key is not 9 hexadecimal characters; ads stay off");
         return;
