@@ -27,6 +27,27 @@
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+
+// Mesa under the address sanitizer. llvmpipe registers its JIT code's unwind tables while
+// holding the unwinder's lock; with ASAN_OPTIONS=fast_unwind_on_malloc=0 the sanitizer then
+// unwinds inside that lock and the process hangs. Softpipe without LLVM has no JIT. Mesa also
+// unloads its driver when the context goes, which turns the stacks of its one-time allocations
+// into unknown modules; holding the driver open keeps them nameable for the suppressions below.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\nleak:swrast_dri.so\nleak:libGLX_mesa.so\nleak:libX11.so\n";
+}
+namespace {
+const bool kMesaForSanitizer = [] {
+    setenv("GALLIUM_DRIVER", "softpipe", 0);
+    setenv("DRAW_USE_LLVM", "0", 0);
+    dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
+    return true;
+}();
+}  // namespace
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -164,6 +164,8 @@ void DesktopBackend::Close() {
     if (videoStarted_) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         videoStarted_ = false;
+        // The last user of SDL takes down what SDL_Init left behind (its D-Bus connection).
+        if (SDL_WasInit(0) == 0) SDL_Quit();
     }
 }
 
