@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "content/DemoScene.h"
+#include "engine/AudioClip.h"
+#include "engine/AudioSource.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -263,6 +265,32 @@ TEST(DesktopWindow, ResizingTheWindowResizesTheScreen) {
     }
     EXPECT_EQ(engine::Screen::width(), 600);
     EXPECT_EQ(engine::Screen::height(), 900);
+}
+
+TEST(DesktopWindow, AudioDevicePullsTheEngineMixOrTheHookInstead) {
+    if (!HaveDisplay()) GTEST_SKIP() << "no DISPLAY; run under xvfb-run";
+    engine::Engine eng;
+    engine::DesktopBackend backend;
+    ASSERT_TRUE(backend.Init({}));  // with or without a sound device
+    std::vector<float> buf(256 * static_cast<std::size_t>(backend.audioChannels()), 1.0f);
+    backend.MixForDevice(buf.data(), 256);
+    EXPECT_EQ(*std::max_element(buf.begin(), buf.end()), 0.0f);  // no sources: silence
+
+    auto clip = std::make_shared<engine::AudioClip>();
+    clip->samples.assign(44100, 0.5f);
+    auto& src = engine::GameObject::Create("Speaker").AddComponent<engine::AudioSource>();
+    src.clip = clip;
+    src.loop = true;
+    src.Play();
+    ASSERT_TRUE(Step(eng, backend));
+    backend.MixForDevice(buf.data(), 256);
+    EXPECT_NEAR(buf[100], 0.5f, 1e-3f);
+
+    backend.SetAudioMix([](float* out, int frames, int, int channels) {
+        std::fill(out, out + frames * channels, -0.25f);
+    });
+    backend.MixForDevice(buf.data(), 256);
+    EXPECT_EQ(buf[7], -0.25f);
 }
 
 // A timing run, not a test: MARROW_FRAME_TIMING=N runs N unpaced frames of the demo scene and

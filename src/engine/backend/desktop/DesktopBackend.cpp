@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/AudioSystem.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
@@ -150,10 +151,12 @@ bool DesktopBackend::IsSoftwareRenderer() {
 
 void DesktopBackend::Close() {
     if (audioDevice_ != 0) {
+        // Closing waits for a running callback; after it nothing reads the mix source.
         SDL_CloseAudioDevice(audioDevice_);
         audioDevice_ = 0;
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
+    mixSystem_ = nullptr;
     if (context_) {
         SDL_GL_MakeCurrent(window_, context_);
         renderer_.Release();
@@ -287,6 +290,12 @@ void DesktopBackend::DrawFrame(World& world) {
 
 void DesktopBackend::Present(Engine& engine) {
     if (!window_) return;
+    // The audio system appears with the first source; the device follows it from then on.
+    if (AudioSystem* sys = engine.GetSystem<AudioSystem>(); sys != mixSystem_) {
+        if (audioDevice_ != 0) SDL_LockAudioDevice(audioDevice_);
+        mixSystem_ = sys;
+        if (audioDevice_ != 0) SDL_UnlockAudioDevice(audioDevice_);
+    }
     const double drawStart = RealNow();
     DrawFrame(engine.world());
     const double drawEnd = RealNow();
@@ -402,14 +411,24 @@ void DesktopBackend::SetAudioMix(AudioMix mix) {
     if (audioDevice_ != 0) SDL_UnlockAudioDevice(audioDevice_);
 }
 
+void DesktopBackend::MixForDevice(float* out, int frames) {
+    const int channels = std::max(audioChannels_, 1);
+    if (audioMix_) {
+        audioMix_(out, frames, audioRate_, channels);
+    } else if (mixSystem_) {
+        mixSystem_->Mix(out, frames, audioRate_, channels);
+    } else {
+        std::fill(out, out + static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels),
+                  0.0f);
+    }
+}
+
 void DesktopBackend::AudioCallback(void* userdata, std::uint8_t* stream, int len) {
     auto* self = static_cast<DesktopBackend*>(userdata);
     std::memset(stream, 0, static_cast<std::size_t>(len));
     const int channels = std::max(self->audioChannels_, 1);
     const int frames = len / static_cast<int>(sizeof(float)) / channels;
-    if (self->audioMix_) {
-        self->audioMix_(reinterpret_cast<float*>(stream), frames, self->audioRate_, channels);
-    }
+    self->MixForDevice(reinterpret_cast<float*>(stream), frames);
 }
 
 }  // namespace engine

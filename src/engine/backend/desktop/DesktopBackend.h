@@ -22,6 +22,7 @@ struct SDL_Window;
 namespace engine {
 
 class World;
+class AudioSystem;
 
 class DesktopBackend final : public Backend {
 public:
@@ -41,11 +42,15 @@ public:
     // framebuffer size in pixels.
     std::function<void(World&, int width, int height)> drawOverlay;
 
-    // The sound source: fills `frames` interleaved float frames, called on the audio thread.
-    // Unset, the device plays silence.
-    // TODO(audio): default to engine::AudioSystem::Mix once src/engine/AudioSystem.h exists.
+    // What the audio device plays: the audio system of the engine last presented (until
+    // Shutdown), or, when set, this function instead. Both fill `frames` interleaved float
+    // frames and run on the audio thread.
     using AudioMix = std::function<void(float* out, int frames, int sampleRate, int channels)>;
     void SetAudioMix(AudioMix mix);
+    // One device buffer as the audio callback fills it (silence without a source).
+    void MixForDevice(float* out, int frames);
+    int audioSampleRate() const { return audioRate_; }
+    int audioChannels() const { return audioChannels_; }
 
     // Sleep to the target frame rate after each frame (off for timing runs).
     bool pace = true;
@@ -103,7 +108,9 @@ private:
     double workStart_ = 0.0;
     double nextDeadline_ = 0.0;
     std::vector<FrameTiming> frameTimes_;
-    AudioMix audioMix_;  // read on the audio thread under the device lock
+    // Read on the audio thread; changed under the device lock.
+    AudioMix audioMix_;
+    AudioSystem* mixSystem_ = nullptr;
 };
 
 }  // namespace engine
