@@ -28,7 +28,7 @@ using namespace engine;
 
 // Turns the box and bobs it; holding the pointer spins it faster.
 class DemoSpinner final : public Component {
-public:
+  public:
     float degreesPerSecond = 60.0f;
     void Update() override {
         const float speed = Input::GetMouseButton(0) ? degreesPerSecond * 4.0f : degreesPerSecond;
@@ -38,7 +38,7 @@ public:
         transform().SetLocalPosition({p.x, 1.1f + 0.15f * std::sin(Time::time() * 2.0f), p.z});
     }
 
-private:
+  private:
     float angle_ = 35.0f;
 };
 
@@ -70,8 +70,8 @@ ui::SpritePtr Rounded(Color top, std::optional<Color> bottom, float radius) {
     return sp;
 }
 
-GameObject& UiChild(const char* name, Transform& parent, Vec2 anchorMin, Vec2 anchorMax,
-                    Vec2 pivot, Vec2 pos, Vec2 size) {
+GameObject& UiChild(const char* name, Transform& parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot,
+                    Vec2 pos, Vec2 size) {
     GameObject& go = ui::CreateUiObject(name, &parent);
     ui::RectTransform& r = ui::RectOf(go);
     r.anchorMin = anchorMin;
@@ -111,8 +111,8 @@ void BuildDemoUi(DemoSpinner& spinner, std::shared_ptr<Material> boxMaterial) {
         Rounded(Color{1, 1, 1, 0.93f}, Color{0.95f, 0.94f, 0.96f, 0.93f}, 36.0f);
     Transform& p = panel.transform();
 
-    AddText(UiChild("Title", p, {0, 1}, {1, 1}, {0.5f, 1}, {0, -28}, {-60, 64}), "Engine demo",
-            46, Color::Hex(0x2b2f3a), true);
+    AddText(UiChild("Title", p, {0, 1}, {1, 1}, {0.5f, 1}, {0, -28}, {-60, 64}), "Engine demo", 46,
+            Color::Hex(0x2b2f3a), true);
     AddText(UiChild("Hint", p, {0, 1}, {1, 1}, {0.5f, 1}, {0, -92}, {-60, 44}),
             "Hold the mouse anywhere to spin faster", 28, Color::Hex(0x7a7f8c));
 
@@ -122,8 +122,8 @@ void BuildDemoUi(DemoSpinner& spinner, std::shared_ptr<Material> boxMaterial) {
     // Slider: a track, a fill stretched to the value and a round handle.
     GameObject& sliderGo = UiChild("Slider", p, {0, 1}, {1, 1}, {0.5f, 1}, {0, -232}, {-140, 28});
     sliderGo.AddComponent<ui::Image>().sprite = Rounded(Color::Hex(0xdfe2ea), std::nullopt, 14);
-    GameObject& fill = UiChild("Fill", sliderGo.transform(), {0, 0}, {0.5f, 1}, {0, 0.5f}, {0, 0},
-                               {0, 0});
+    GameObject& fill =
+        UiChild("Fill", sliderGo.transform(), {0, 0}, {0.5f, 1}, {0, 0.5f}, {0, 0}, {0, 0});
     auto& fillImg = fill.AddComponent<ui::Image>();
     fillImg.sprite = Rounded(Color::Hex(0xf08a5d), Color::Hex(0xe8574a), 14);
     fillImg.raycastTarget = false;
@@ -155,8 +155,8 @@ void BuildDemoUi(DemoSpinner& spinner, std::shared_ptr<Material> boxMaterial) {
     buttonGo.AddComponent<ui::Image>().sprite =
         Rounded(Color::Hex(0x4f9de8), Color::Hex(0x3478c6), 56.0f);
     ui::Button& button = buttonGo.AddComponent<ui::Button>();
-    GameObject& label = UiChild("Label", buttonGo.transform(), {0, 0}, {1, 1}, {0.5f, 0.5f},
-                                {0, 0}, {0, 0});
+    GameObject& label =
+        UiChild("Label", buttonGo.transform(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     AddText(label, "Change colour", 40, Color::White(), true);
     static const unsigned kPalette[] = {0xe8574a, 0xf2b134, 0x4fb477, 0x9b6ee0, 0x3f8fe0};
     auto index = std::make_shared<int>(0);
@@ -212,13 +212,15 @@ void BuildDemoScene() {
 
     Prop("Ground", Mesh::Plane(), grass, {0, 0, 30}, {12, 1, 10});
     Prop("Track", Mesh::Box(), track, {0, 0.05f, 30}, {3.0f, 0.1f, 80});
-    for (float x : {-1.6f, 1.6f}) Prop("Edge", Mesh::Box(), edge, {x, 0.12f, 30}, {0.2f, 0.24f, 80});
+    for (float x : {-1.6f, 1.6f})
+        Prop("Edge", Mesh::Box(), edge, {x, 0.12f, 30}, {0.2f, 0.24f, 80});
     // Stripes down the track give it depth.
     for (int i = 0; i < 14; ++i)
         Prop("Stripe", Mesh::Box(), edge, {0, 0.105f, 3.0f + static_cast<float>(i) * 5.0f},
              {0.25f, 0.02f, 1.6f});
 
-    // ---- the box ---------------------------------------------------------------------------------
+    // ---- the box
+    // ---------------------------------------------------------------------------------
     GameObject& boxGo = Prop("Box", Mesh::Box(), box, {0, 1.1f, 1.5f}, {1.3f, 1.3f, 1.3f});
     DemoSpinner& spinner = boxGo.AddComponent<DemoSpinner>();
     GameObject& shadow = Prop("Shadow", Mesh::Cylinder(24),
@@ -234,7 +236,8 @@ void BuildDemoScene() {
     text.color = Color::Hex(0xffffff);
     text.shadowColor = Color{0.1f, 0.12f, 0.2f, 0.45f};
 
-    // ---- props receding into the fog --------------------------------------------------------------
+    // ---- props receding into the fog
+    // --------------------------------------------------------------
     Random::InitState(7);
     for (int i = 0; i < 18; ++i) {
         const float side = i % 2 == 0 ? -1.0f : 1.0f;
@@ -243,12 +246,14 @@ void BuildDemoScene() {
     }
     for (int i = 0; i < 8; ++i) {
         const float side = i % 2 == 0 ? 1.0f : -1.0f;
-        Prop("Stone", Mesh::Sphere(6), stone,
-             {side * Random::Range(2.3f, 3.0f), 0.15f, 4.0f + static_cast<float>(i) * 6.5f},
-             Vec3(Random::Range(0.5f, 0.9f), Random::Range(0.35f, 0.5f), Random::Range(0.5f, 0.8f)));
+        Prop(
+            "Stone", Mesh::Sphere(6), stone,
+            {side * Random::Range(2.3f, 3.0f), 0.15f, 4.0f + static_cast<float>(i) * 6.5f},
+            Vec3(Random::Range(0.5f, 0.9f), Random::Range(0.35f, 0.5f), Random::Range(0.5f, 0.8f)));
     }
 
-    // ---- sparkles --------------------------------------------------------------------------------
+    // ---- sparkles
+    // --------------------------------------------------------------------------------
     GameObject& fx = GameObject::Create("Sparkles");
     fx.transform().SetPosition({0, 0.2f, 1.5f});
     fx.transform().SetEulerAngles({-90.0f, 0, 0});  // the cone opens upwards

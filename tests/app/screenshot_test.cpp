@@ -1,4 +1,5 @@
 // Window tests: they need a display (CI runs them under xvfb-run) and skip without one.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,15 +14,12 @@
 #include "engine/AudioClip.h"
 #include "engine/AudioSource.h"
 #include "engine/Engine.h"
+#include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
-#include "engine/backend/desktop/DesktopBackend.h"
-
-#include <SDL.h>
-
-#include "engine/GameObject.h"
 #include "engine/World.h"
+#include "engine/backend/desktop/DesktopBackend.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/RectTransform.h"
@@ -64,7 +62,8 @@ struct Image {
     std::vector<unsigned char> rgb;
     const unsigned char* At(int x, int y) const {
         return &rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
-                     static_cast<std::size_t>(x)) * 3];
+                     static_cast<std::size_t>(x)) *
+                    3];
     }
 };
 
@@ -80,8 +79,8 @@ Image Load(const fs::path& p) {
 }
 
 fs::path TempDir(const char* name) {
-    const fs::path dir = fs::temp_directory_path() / (std::string("marrow_") + name + "_" +
-                                                      std::to_string(::getpid()));
+    const fs::path dir = fs::temp_directory_path() /
+                         (std::string("marrow_") + name + "_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     return dir;
 }
@@ -118,8 +117,8 @@ TEST(DesktopWindow, DemoSceneScreenshotShowsSkyBoxAndGround) {
 
     // The top rows are sky: blue, brighter in blue than in red.
     const unsigned char* top = img.At(360, 5);
-    EXPECT_GT(top[2], top[0] + 40) << "sky colour " << int(top[0]) << "," << int(top[1]) << ","
-                                   << int(top[2]);
+    EXPECT_GT(top[2], top[0] + 40)
+        << "sky colour " << int(top[0]) << "," << int(top[1]) << "," << int(top[2]);
     // The box is in view: strongly red pixels around the middle of the picture.
     int red = 0;
     for (int y = 300; y < 1000; y += 2)
@@ -311,23 +310,26 @@ TEST(DesktopWindow, FrameTiming) {
     engine::RunLoop(eng, backend, frames);
     std::vector<engine::DesktopBackend::FrameTiming> t = backend.frameTimes();
     // The first frames upload meshes and build the font atlases.
-    t.erase(t.begin(), t.begin() + std::min<std::ptrdiff_t>(5, static_cast<std::ptrdiff_t>(t.size())));
+    t.erase(t.begin(),
+            t.begin() + std::min<std::ptrdiff_t>(5, static_cast<std::ptrdiff_t>(t.size())));
     ASSERT_FALSE(t.empty());
     auto stats = [&](auto field) {
         std::vector<float> v;
         for (const auto& f : t) v.push_back(f.*field);
         std::sort(v.begin(), v.end());
         const auto at = [&](double q) {
-            return v[std::min(v.size() - 1, static_cast<std::size_t>(q * static_cast<double>(v.size())))];
+            return v[std::min(v.size() - 1,
+                              static_cast<std::size_t>(q * static_cast<double>(v.size())))];
         };
         return std::array<float, 3>{at(0.5), at(0.99), v.back()};
     };
     using FT = engine::DesktopBackend::FrameTiming;
     const auto total = stats(&FT::total), draw = stats(&FT::draw), swap = stats(&FT::swap);
-    std::printf("frame-timing: %zu frames at %dx%d, msaa %d: median %.2f ms, p99 %.2f ms, "
-                "max %.2f ms (drawing median %.2f / p99 %.2f, swap median %.2f / p99 %.2f)\n",
-                t.size(), engine::Screen::width(), engine::Screen::height(), backend.activeSamples(),
-                total[0], total[1], total[2], draw[0], draw[1], swap[0], swap[1]);
+    std::printf(
+        "frame-timing: %zu frames at %dx%d, msaa %d: median %.2f ms, p99 %.2f ms, "
+        "max %.2f ms (drawing median %.2f / p99 %.2f, swap median %.2f / p99 %.2f)\n",
+        t.size(), engine::Screen::width(), engine::Screen::height(), backend.activeSamples(),
+        total[0], total[1], total[2], draw[0], draw[1], swap[0], swap[1]);
 }
 
 }  // namespace

@@ -24,13 +24,13 @@ TEST(TextAtlas, DecodesUtf8AndReplacesMalformedBytesOneAtATime) {
         std::vector<char32_t> expected;
     };
     const std::vector<Case> cases = {
-        {"A\xC3\xA9", {'A', 0xE9}},                      // e acute
-        {"\xE2\x80\xA6!", {0x2026, '!'}},                // ellipsis
-        {"\xF0\x9F\x98\x80", {0x1F600}},                 // four bytes
-        {"\xC3", {0xFFFD}},                              // cut short at the end
-        {"\xC3(", {0xFFFD, '('}},                        // bad continuation keeps the next byte
-        {"\xC0\xAF", {0xFFFD, 0xFFFD}},                  // overlong
-        {"\xED\xA0\x80", {0xFFFD, 0xFFFD, 0xFFFD}},      // surrogate
+        {"A\xC3\xA9", {'A', 0xE9}},                  // e acute
+        {"\xE2\x80\xA6!", {0x2026, '!'}},            // ellipsis
+        {"\xF0\x9F\x98\x80", {0x1F600}},             // four bytes
+        {"\xC3", {0xFFFD}},                          // cut short at the end
+        {"\xC3(", {0xFFFD, '('}},                    // bad continuation keeps the next byte
+        {"\xC0\xAF", {0xFFFD, 0xFFFD}},              // overlong
+        {"\xED\xA0\x80", {0xFFFD, 0xFFFD, 0xFFFD}},  // surrogate
         {"\xFF", {0xFFFD}},
     };
     for (const Case& c : cases) {

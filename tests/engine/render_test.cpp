@@ -35,9 +35,9 @@ void ExpectNear(const Vec3& a, const Vec3& b, float eps, const std::string& what
 // =================================================================================================
 
 class CameraTest : public ::testing::Test {
-protected:
+  protected:
     Engine engine;
-    Camera& cam = [] () -> Camera& {
+    Camera& cam = []() -> Camera& {
         GameObject& go = GameObject::Create("Cam");
         go.transform().SetPosition({1.0f, 2.0f, -3.0f});
         go.transform().SetEulerAngles({15.0f, 30.0f, 5.0f});
@@ -175,7 +175,7 @@ TEST(RenderSettings, FogFactorFollowsTheMode) {
 // =================================================================================================
 
 class ParticleTest : public ::testing::Test {
-protected:
+  protected:
     Engine engine;
     ParticleSystem& ps = GameObject::Create("Fx").AddComponent<ParticleSystem>();
     static constexpr float kDt = 1.0f / 30.0f;

@@ -29,8 +29,12 @@ float Camera::aspect() const {
     return static_cast<float>(std::max(Screen::width(), 1)) / static_cast<float>(h);
 }
 
-int Camera::pixelWidth() const { return std::max(Screen::width(), 1); }
-int Camera::pixelHeight() const { return std::max(Screen::height(), 1); }
+int Camera::pixelWidth() const {
+    return std::max(Screen::width(), 1);
+}
+int Camera::pixelHeight() const {
+    return std::max(Screen::height(), 1);
+}
 
 Mat4 Camera::worldToCameraMatrix() const {
     // Rigid inverse of the camera's placement; its scale never distorts the view.

@@ -15,7 +15,7 @@ namespace engine {
 enum class CameraClearFlags { Skybox, SolidColor, DepthOnly };
 
 class Camera final : public Component, public RenderList<Camera> {
-public:
+  public:
     float fieldOfView = 60.0f;  // vertical, degrees
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.0f;

@@ -4,7 +4,9 @@
 
 namespace engine {
 
-Vec3 Light::direction() const { return glm::normalize(transform().forward()); }
+Vec3 Light::direction() const {
+    return glm::normalize(transform().forward());
+}
 
 Light* Light::main() {
     Light* best = nullptr;

@@ -10,7 +10,7 @@ namespace engine {
 enum class LightType { Directional };
 
 class Light final : public Component, public RenderList<Light> {
-public:
+  public:
     LightType type = LightType::Directional;
     Color color = Color::White();
     float intensity = 1.0f;

@@ -12,7 +12,7 @@
 namespace engine {
 
 class Material {
-public:
+  public:
     Material() = default;
     Material(std::string materialName, Color c) : name(std::move(materialName)), color(c) {}
 
@@ -40,7 +40,7 @@ public:
     Color GetColor(std::string_view property) const;
     bool HasProperty(std::string_view property) const;
 
-private:
+  private:
     std::map<std::string, Color, std::less<>> extra_;
 };
 

@@ -43,8 +43,8 @@ void AddRevolution(Mesh& m, const std::vector<ProfilePoint>& profile, int segmen
     }
     for (std::uint32_t row = 0; row + 1 < profile.size(); ++row) {
         for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s) {
-            const std::uint32_t a = base + row * ring + s;       // bottom, this angle
-            const std::uint32_t b = base + (row + 1) * ring + s; // top, this angle
+            const std::uint32_t a = base + row * ring + s;        // bottom, this angle
+            const std::uint32_t b = base + (row + 1) * ring + s;  // top, this angle
             const std::uint32_t c = b + 1, d = a + 1;
             // Angle grows from +Z towards +X: seen from outside, bottom-next-top is clockwise.
             const bool bottomPole = profile[row].radius == 0.0f;
@@ -78,7 +78,9 @@ void AddCap(Mesh& m, float radius, float y, float facing, int segments) {
     }
 }
 
-std::shared_ptr<Mesh> Finish(Mesh&& m) { return std::make_shared<Mesh>(std::move(m)); }
+std::shared_ptr<Mesh> Finish(Mesh&& m) {
+    return std::make_shared<Mesh>(std::move(m));
+}
 
 }  // namespace
 
@@ -135,10 +137,10 @@ std::shared_ptr<Mesh> Mesh::Box() {
         const float h = 0.5f;
         // Each face: corners clockwise seen from outside.
         AddQuad(m, {-h, -h, -h}, {-h, h, -h}, {h, h, -h}, {h, -h, -h}, {0, 0, -1});  // back (-Z)
-        AddQuad(m, {h, -h, h}, {h, h, h}, {-h, h, h}, {-h, -h, h}, {0, 0, 1});      // front (+Z)
+        AddQuad(m, {h, -h, h}, {h, h, h}, {-h, h, h}, {-h, -h, h}, {0, 0, 1});       // front (+Z)
         AddQuad(m, {-h, -h, h}, {-h, h, h}, {-h, h, -h}, {-h, -h, -h}, {-1, 0, 0});  // left
-        AddQuad(m, {h, -h, -h}, {h, h, -h}, {h, h, h}, {h, -h, h}, {1, 0, 0});      // right
-        AddQuad(m, {-h, h, -h}, {-h, h, h}, {h, h, h}, {h, h, -h}, {0, 1, 0});      // top
+        AddQuad(m, {h, -h, -h}, {h, h, -h}, {h, h, h}, {h, -h, h}, {1, 0, 0});       // right
+        AddQuad(m, {-h, h, -h}, {-h, h, h}, {h, h, h}, {h, h, -h}, {0, 1, 0});       // top
         AddQuad(m, {-h, -h, h}, {-h, -h, -h}, {h, -h, -h}, {h, -h, h}, {0, -1, 0});  // bottom
         return Finish(std::move(m));
     }();

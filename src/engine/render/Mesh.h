@@ -24,7 +24,7 @@ struct Bounds {
 };
 
 class Mesh {
-public:
+  public:
     std::string name;
     std::vector<Vec3> positions;
     std::vector<Vec3> normals;  // one per position
@@ -49,7 +49,7 @@ public:
     static std::shared_ptr<Mesh> Plane();
     static std::shared_ptr<Mesh> Quad();
 
-private:
+  private:
     std::uint64_t version_ = 1;
 };
 

@@ -10,7 +10,7 @@
 namespace engine {
 
 class MeshRenderer final : public Component, public RenderList<MeshRenderer> {
-public:
+  public:
     MeshRenderer() = default;
     MeshRenderer(std::shared_ptr<Mesh> m, std::shared_ptr<Material> mat)
         : mesh(std::move(m)), sharedMaterial(std::move(mat)) {}
@@ -33,7 +33,7 @@ public:
     void OnEnable() override { Join(this); }
     void OnDisable() override { Leave(); }
 
-private:
+  private:
     std::weak_ptr<Material> instance_;
 };
 

@@ -10,7 +10,9 @@
 
 namespace engine {
 
-float MinMax::Sample() const { return min == max ? min : Random::Range(min, max); }
+float MinMax::Sample() const {
+    return min == max ? min : Random::Range(min, max);
+}
 
 // =================================================================================================
 // Control
@@ -18,7 +20,8 @@ float MinMax::Sample() const { return min == max ? min : Random::Range(min, max)
 
 void ParticleSystem::Play(bool withChildren) {
     if (withChildren) {
-        for (ParticleSystem* ps : gameObject().GetComponentsInChildren<ParticleSystem>()) ps->Play(false);
+        for (ParticleSystem* ps : gameObject().GetComponentsInChildren<ParticleSystem>())
+            ps->Play(false);
         return;
     }
     if (playing_) return;
@@ -30,7 +33,8 @@ void ParticleSystem::Play(bool withChildren) {
 
 void ParticleSystem::Stop(bool withChildren) {
     if (withChildren) {
-        for (ParticleSystem* ps : gameObject().GetComponentsInChildren<ParticleSystem>()) ps->Stop(false);
+        for (ParticleSystem* ps : gameObject().GetComponentsInChildren<ParticleSystem>())
+            ps->Stop(false);
         return;
     }
     if (playing_ || emitting_) finishPending_ = true;
@@ -40,7 +44,8 @@ void ParticleSystem::Stop(bool withChildren) {
 
 void ParticleSystem::Clear(bool withChildren) {
     if (withChildren) {
-        for (ParticleSystem* ps : gameObject().GetComponentsInChildren<ParticleSystem>()) ps->Clear(false);
+        for (ParticleSystem* ps : gameObject().GetComponentsInChildren<ParticleSystem>())
+            ps->Clear(false);
         return;
     }
     particles_.clear();

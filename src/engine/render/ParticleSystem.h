@@ -42,7 +42,7 @@ enum class ParticleStopAction { None, Disable, Destroy };
 struct Particle {
     Vec3 position;  // in the system's simulation space
     Vec3 velocity;
-    Color color;    // start colour of this particle
+    Color color;  // start colour of this particle
     float size;
     float rotation;         // degrees, in the view plane
     float angularVelocity;  // degrees per second
@@ -51,7 +51,7 @@ struct Particle {
 };
 
 class ParticleSystem final : public Component, public RenderList<ParticleSystem> {
-public:
+  public:
     // ---- main -----------------------------------------------------------------------------------
     bool looping = true;
     float duration = 5.0f;
@@ -116,7 +116,7 @@ public:
     void OnDisable() override;
     void Update() override;
 
-private:
+  private:
     void EmitOne();
     void RunBursts(float from, float to);
     void Finish();

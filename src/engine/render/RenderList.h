@@ -10,10 +10,10 @@ namespace engine {
 
 template <class T>
 class RenderList {
-public:
+  public:
     static const std::vector<T*>& Active() { return Items(); }
 
-protected:
+  protected:
     RenderList() = default;
     // A copy (a clone) starts outside the list until the engine switches it on.
     RenderList(const RenderList&) {}
@@ -34,7 +34,7 @@ protected:
         listed_ = nullptr;
     }
 
-private:
+  private:
     static std::vector<T*>& Items() {
         static std::vector<T*> items;
         return items;

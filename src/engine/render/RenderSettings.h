@@ -14,7 +14,7 @@ enum class FogMode { Linear, Exponential, ExponentialSquared };
 enum class AmbientMode { Flat, Trilight };
 
 class RenderSettings {
-public:
+  public:
     // Drawn behind everything (its topColor/bottomColor gradient); none: the camera's colour.
     inline static std::shared_ptr<Material> skybox;
 

@@ -12,14 +12,20 @@ namespace engine {
 
 // Which point of the text block sits at the object's position.
 enum class TextAnchor {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight,
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight,
 };
 enum class TextAlignment { Left, Center, Right };
 
 class TextMesh final : public Component, public RenderList<TextMesh> {
-public:
+  public:
     std::string text;
     Color color = Color::White();
     // One em is characterSize * fontSize / 10 world units tall (before the object's scale);
@@ -40,8 +46,9 @@ public:
     // 0, 0.5 or 1 across and down the block for the anchor.
     Vec2 anchorPivot() const;
     float alignmentFactor() const {
-        return alignment == TextAlignment::Left ? 0.0f
-               : alignment == TextAlignment::Center ? 0.5f : 1.0f;
+        return alignment == TextAlignment::Left     ? 0.0f
+               : alignment == TextAlignment::Center ? 0.5f
+                                                    : 1.0f;
     }
 
     void OnEnable() override { Join(this); }

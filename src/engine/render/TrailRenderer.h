@@ -16,7 +16,7 @@ struct TrailPoint {
 };
 
 class TrailRenderer final : public Component, public RenderList<TrailRenderer> {
-public:
+  public:
     float time = 0.5f;  // seconds a point lives
     float startWidth = 0.3f;
     float endWidth = 0.0f;
@@ -40,7 +40,7 @@ public:
     }
     void LateUpdate() override;
 
-private:
+  private:
     std::deque<TrailPoint> points_;
 };
 

@@ -32,7 +32,9 @@ std::string SdlError() {
 
 DesktopBackend::DesktopBackend() = default;
 
-DesktopBackend::~DesktopBackend() { Close(); }
+DesktopBackend::~DesktopBackend() {
+    Close();
+}
 
 // =================================================================================================
 // Window and context
@@ -115,8 +117,8 @@ bool DesktopBackend::CreateWindowAndContext(const std::string& title, int w, int
                                             std::uint32_t flags, int samples) {
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
-                               h, flags);
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                               flags);
     if (!window_) return false;
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
@@ -189,7 +191,8 @@ bool DesktopBackend::PollEvents() {
     SDL_GetWindowSize(window_, &winW, &winH);
     // Window coordinates to drawable pixels, origin at the bottom left.
     const auto toPixels = [&](int x, int y) {
-        const float sx = static_cast<float>(Screen::width()) / static_cast<float>(std::max(winW, 1));
+        const float sx =
+            static_cast<float>(Screen::width()) / static_cast<float>(std::max(winW, 1));
         const float sy =
             static_cast<float>(Screen::height()) / static_cast<float>(std::max(winH, 1));
         return Vec2(static_cast<float>(x) * sx, static_cast<float>(winH - 1 - y) * sy);

@@ -25,7 +25,7 @@ class World;
 class AudioSystem;
 
 class DesktopBackend final : public Backend {
-public:
+  public:
     DesktopBackend();
     ~DesktopBackend() override;
     DesktopBackend(const DesktopBackend&) = delete;
@@ -77,7 +77,7 @@ public:
     UiRenderer& uiRenderer() { return ui_; }
     SDL_Window* window() const { return window_; }
 
-private:
+  private:
     void Close();
     bool CreateWindowAndContext(const std::string& title, int w, int h, std::uint32_t flags,
                                 int samples);

@@ -185,7 +185,9 @@ void SetColorBytes(std::uint8_t* out, const Color& c) {
     out[3] = ToByte(c.a);
 }
 
-GLint Loc(GLuint program, const char* name) { return glGetUniformLocation(program, name); }
+GLint Loc(GLuint program, const char* name) {
+    return glGetUniformLocation(program, name);
+}
 
 void SetVec3(GLuint program, const char* name, const Vec3& v) {
     glUniform3f(Loc(program, name), v.x, v.y, v.z);
@@ -239,7 +241,9 @@ void UploadQuadIndices(gl::StreamBuffer& buffer, std::size_t quads) {
 // Set-up
 // =================================================================================================
 
-GlRenderer::~GlRenderer() { Release(); }
+GlRenderer::~GlRenderer() {
+    Release();
+}
 
 bool GlRenderer::Init() {
     const std::string fog = kFogFS;
@@ -652,7 +656,8 @@ void GlRenderer::DrawSprites(const Camera& cam, const Mat4& viewProj) {
         trailFractions_.push_back(0.0f);
         const std::size_t n = trailPoints_.size();
         auto side = [&](std::size_t i) {
-            const Vec3 dir = trailPoints_[std::min(i + 1, n - 1)] - trailPoints_[i == 0 ? 0 : i - 1];
+            const Vec3 dir =
+                trailPoints_[std::min(i + 1, n - 1)] - trailPoints_[i == 0 ? 0 : i - 1];
             Vec3 s = glm::cross(dir, trailPoints_[i] - camPos);
             const float len = glm::length(s);
             s = len > 1e-6f ? s / len : camRight;
@@ -689,8 +694,7 @@ void GlRenderer::DrawSprites(const Camera& cam, const Mat4& viewProj) {
         const float c = std::cos(rad), s = std::sin(rad);
         const Vec3 r = (camRight * c + camUp * s) * (p.size * 0.5f);
         const Vec3 u = (camUp * c - camRight * s) * (p.size * 0.5f);
-        quad(p.pos - r - u, p.pos - r + u, p.pos + r + u, p.pos + r - u, p.color, p.color,
-             p.round);
+        quad(p.pos - r - u, p.pos - r + u, p.pos + r + u, p.pos + r - u, p.color, p.color, p.round);
     }
     stats_.particles += static_cast<int>(particleDraws_.size());
     if (sprites_.empty()) return;
@@ -750,9 +754,10 @@ void GlRenderer::DrawTexts(const Camera& cam, const Mat4& viewProj) {
                       glyphs_);
         const Vec3 scale = t->transform().lossyScale();
         const float k = t->emHeight() / font_->pixelHeight();
-        const Vec3 right = (t->faceCamera ? cam.transform().right() : t->transform().right()) *
-                           (k * scale.x);
-        const Vec3 up = (t->faceCamera ? cam.transform().up() : t->transform().up()) * (k * scale.y);
+        const Vec3 right =
+            (t->faceCamera ? cam.transform().right() : t->transform().right()) * (k * scale.x);
+        const Vec3 up =
+            (t->faceCamera ? cam.transform().up() : t->transform().up()) * (k * scale.y);
         const Vec3 o = t->transform().position();
         auto emit = [&](const Vec3& origin, const Color& color) {
             std::uint8_t rgba[4];

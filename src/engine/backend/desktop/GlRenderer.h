@@ -35,7 +35,7 @@ struct RenderStats {
 };
 
 class GlRenderer {
-public:
+  public:
     GlRenderer() = default;
     ~GlRenderer();
     GlRenderer(const GlRenderer&) = delete;
@@ -50,7 +50,7 @@ public:
     void Render(World& world, int width, int height);
     const RenderStats& stats() const { return stats_; }
 
-private:
+  private:
     struct GpuMesh {
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei indexCount = 0;

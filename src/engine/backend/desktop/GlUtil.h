@@ -16,7 +16,7 @@ void CheckErrors(const char* where);
 
 // A growable buffer for data rewritten every frame.
 class StreamBuffer {
-public:
+  public:
     explicit StreamBuffer(GLenum target = GL_ARRAY_BUFFER) : target_(target) {}
     ~StreamBuffer() { Release(); }
     StreamBuffer(const StreamBuffer&) = delete;
@@ -27,7 +27,7 @@ public:
     GLuint id() const { return id_; }
     void Release();
 
-private:
+  private:
     GLenum target_;
     GLuint id_ = 0;
     std::size_t capacity_ = 0;

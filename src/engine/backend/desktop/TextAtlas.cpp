@@ -63,9 +63,9 @@ char32_t NextCodepoint(std::string_view text, std::size_t& i) {
 }
 
 std::vector<CodepointRange> TextAtlas::DefaultRanges() {
-    return {{0x20, 0x7E}, {0xA0, 0xFF}, {0x2013, 0x2014}, {0x2018, 0x201D},
-            {0x2022, 0x2022}, {0x2026, 0x2026}, {0x2190, 0x2193}, {0x00D7, 0x00D7},
-            {0xFFFD, 0xFFFD}};
+    return {{0x20, 0x7E},     {0xA0, 0xFF},     {0x2013, 0x2014},
+            {0x2018, 0x201D}, {0x2022, 0x2022}, {0x2026, 0x2026},
+            {0x2190, 0x2193}, {0x00D7, 0x00D7}, {0xFFFD, 0xFFFD}};
 }
 
 std::unique_ptr<TextAtlas> TextAtlas::Build(const Settings& settings) {
@@ -124,8 +124,7 @@ std::unique_ptr<TextAtlas> TextAtlas::Build(const Settings& settings) {
         atlas->height_ = size;
         atlas->pixels_.assign(static_cast<std::size_t>(size) * static_cast<std::size_t>(size), 0);
         stbtt_pack_context pc;
-        if (!stbtt_PackBegin(&pc, atlas->pixels_.data(), size, size, 0, settings.padding,
-                             nullptr))
+        if (!stbtt_PackBegin(&pc, atlas->pixels_.data(), size, size, 0, settings.padding, nullptr))
             break;
         ok = stbtt_PackFontRanges(&pc, data.data(), 0, ranges.data(),
                                   static_cast<int>(ranges.size())) != 0;
@@ -189,14 +188,18 @@ void TextAtlas::ReleaseSharedTextures() {
     for (auto& [key, atlas] : SharedMap()) atlas->ReleaseTexture();
 }
 
-TextAtlas::~TextAtlas() { ReleaseTexture(); }
+TextAtlas::~TextAtlas() {
+    ReleaseTexture();
+}
 
 const TextAtlas::Glyph& TextAtlas::GlyphOf(char32_t cp) const {
     auto it = glyphs_.find(cp);
     return it == glyphs_.end() ? fallback_ : it->second;
 }
 
-float TextAtlas::Advance(char32_t cp) const { return GlyphOf(cp).advance; }
+float TextAtlas::Advance(char32_t cp) const {
+    return GlyphOf(cp).advance;
+}
 
 std::vector<TextLine> TextAtlas::BreakLines(std::string_view text, float scale,
                                             float maxWidth) const {
@@ -225,7 +228,8 @@ std::vector<TextLine> TextAtlas::BreakLines(std::string_view text, float scale,
             lines.push_back(done);
             const std::size_t restBegin = breakAt + 1;
             float rest = 0.0f;
-            for (std::size_t k = restBegin; k < at;) rest += Advance(NextCodepoint(text, k)) * scale;
+            for (std::size_t k = restBegin; k < at;)
+                rest += Advance(NextCodepoint(text, k)) * scale;
             cur = TextLine{restBegin, at, rest};
             breakAt = std::string_view::npos;
         }

@@ -34,8 +34,8 @@ struct CodepointRange {
 };
 
 struct GlyphQuad {
-    float x0, y0, x1, y1;  // bottom-left and top-right corner, Y up
-    float u0, v0, u1, v1;  // texture coordinates of (x0, y1) top-left and (x1, y0) bottom-right
+    float x0, y0, x1, y1;   // bottom-left and top-right corner, Y up
+    float u0, v0, u1, v1;   // texture coordinates of (x0, y1) top-left and (x1, y0) bottom-right
     std::size_t byteIndex;  // where the glyph's code point starts in the laid-out string
 };
 
@@ -47,17 +47,17 @@ struct TextLine {
 };
 
 struct TextLayoutSettings {
-    float x = 0.0f;        // left edge of the box (or the anchor point when boxWidth is 0)
-    float y = 0.0f;        // top of the first line
-    float scale = 1.0f;    // 1 = the atlas pixel size
-    float align = 0.0f;    // 0 left, 0.5 centre, 1 right
-    float boxWidth = 0.0f; // lines are aligned inside [x, x + boxWidth]; 0 aligns around x
-    float maxWidth = 0.0f; // wrap at spaces beyond this width (scaled units); 0 never wraps
+    float x = 0.0f;         // left edge of the box (or the anchor point when boxWidth is 0)
+    float y = 0.0f;         // top of the first line
+    float scale = 1.0f;     // 1 = the atlas pixel size
+    float align = 0.0f;     // 0 left, 0.5 centre, 1 right
+    float boxWidth = 0.0f;  // lines are aligned inside [x, x + boxWidth]; 0 aligns around x
+    float maxWidth = 0.0f;  // wrap at spaces beyond this width (scaled units); 0 never wraps
     float lineSpacing = 1.0f;
 };
 
 class TextAtlas {
-public:
+  public:
     struct Settings {
         std::string fontPath = kDefaultFontPath;
         float pixelHeight = 48.0f;  // em height in atlas pixels
@@ -113,7 +113,7 @@ public:
     unsigned Texture();
     void ReleaseTexture();
 
-private:
+  private:
     struct Glyph {
         float x0, y0, x1, y1;  // box relative to the pen on the baseline, Y down as in stb
         float u0, v0, u1, v1;
