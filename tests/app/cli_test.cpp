@@ -1,0 +1,131 @@
+// Runs the marrow executable as a player or a script would.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+    int code = -1;
+    std::string out;  // standard output and error together
+};
+
+std::string Binary() { return MARROW_EXECUTABLE; }
+
+Result RunMarrow(const std::string& args) {
+    Result r;
+    const std::string cmd = Binary() + " " + args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf{};
+    while (std::fgets(buf.data(), buf.size(), p)) r.out += buf.data();
+    const int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+int Count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (auto pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos + 1)) ++n;
+    return n;
+}
+
+class Cli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("marrow-cli-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string DataDir() const { return "--data-dir " + dir.string(); }
+    fs::path dir;
+};
+
+TEST_F(Cli, HeadlessRunIsQuickAndExitsZero) {
+    const auto start = std::chrono::steady_clock::now();
+    const Result r = RunMarrow("--headless --frames 300 --seed 1 " + DataDir());
+    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start);
+    EXPECT_EQ(r.code, 0) << r.out;
+    // Generous for a sanitizer build; the optimised build takes a small fraction of this.
+    EXPECT_LT(seconds.count(), 20.0);
+}
+
+TEST_F(Cli, FirstStartOfControlVariantShowsIntroOnce) {
+    ASSERT_EQ(RunMarrow("--headless --variant 0 --frames 600 " + DataDir()).code, 0);
+    const Result dump = RunMarrow("--dump-prefs " + DataDir());
+    EXPECT_EQ(dump.code, 0);
+    EXPECT_THAT(dump.out, ::testing::HasSubstr("FirstTime\tint\t1\n"));
+    const std::string events = ReadFile(dir / "analytics.jsonl");
+    EXPECT_EQ(Count(events, "\"event\":\"Game_Open\""), 1);
+    EXPECT_EQ(Count(events, "\"event\":\"Intro_Start\""), 1);
+
+    ASSERT_EQ(RunMarrow("--headless --variant 0 --frames 600 " + DataDir()).code, 0);
+    const std::string again = ReadFile(dir / "analytics.jsonl");
+    EXPECT_EQ(Count(again, "\"event\":\"Game_Open\""), 2);
+    EXPECT_EQ(Count(again, "\"event\":\"Intro_Start\""), 1);
+}
+
+TEST_F(Cli, TapVariantHasNoIntro) {
+    ASSERT_EQ(RunMarrow("--headless --variant 2 --frames 600 " + DataDir()).code, 0);
+    const std::string events = ReadFile(dir / "analytics.jsonl");
+    EXPECT_EQ(Count(events, "Game_Open"), 1);
+    EXPECT_EQ(Count(events, "Intro_Start"), 0);
+    EXPECT_THAT(RunMarrow("--dump-prefs " + DataDir()).out, ::testing::HasSubstr("FirstTime\tint\t1"));
+}
+
+TEST_F(Cli, DumpPrefsNeverWrites) {
+    const Result r = RunMarrow("--dump-prefs " + DataDir());
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(fs::exists(dir));
+}
+
+TEST_F(Cli, BadInputGivesOneLineAndExitTwo) {
+    fs::create_directories(dir);
+    std::ofstream(dir / "bad.json") << "{\"events\": [{\"frame\": 0}]}";
+    struct Case {
+        std::string args;
+        std::string mentions;
+    };
+    for (const Case& c : {Case{"--bogus", "--bogus"}, Case{"--frames -3", "--frames"},
+                          Case{"--input " + (dir / "missing.json").string(), "missing.json"},
+                          Case{"--input " + (dir / "bad.json").string(), "bad.json"},
+                          Case{"--log-level loud", "--log-level"},
+                          Case{"--window 12by7", "--window"}}) {
+        const Result r = RunMarrow(c.args + " --headless --frames 1 " + DataDir());
+        EXPECT_EQ(r.code, 2) << c.args << ": " << r.out;
+        EXPECT_EQ(Count(r.out, "\n"), 1) << c.args << ": " << r.out;
+        EXPECT_THAT(r.out, ::testing::HasSubstr(c.mentions)) << c.args;
+    }
+}
+
+TEST_F(Cli, HelpListsEveryOption) {
+    const Result r = RunMarrow("--help");
+    EXPECT_EQ(r.code, 0);
+    for (const char* opt : {"--headless", "--frames", "--seed", "--data-dir", "--input",
+                            "--log-level", "--variant", "--dump-prefs", "--screenshot", "--window",
+                            "--fullscreen", "--demo"}) {
+        EXPECT_THAT(r.out, ::testing::HasSubstr(opt));
+    }
+}
+
+}  // namespace
