@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include <stb/stb_image.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -116,6 +118,30 @@ TEST_F(Cli, BadInputGivesOneLineAndExitTwo) {
         EXPECT_EQ(Count(r.out, "\n"), 1) << c.args << ": " << r.out;
         EXPECT_THAT(r.out, ::testing::HasSubstr(c.mentions)) << c.args;
     }
+}
+
+// A frame of the loading scene, drawn in a real window: the gold bar and its percentage.
+TEST_F(Cli, LoadingScreenshotShowsBarAndPercentage) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no DISPLAY; run under xvfb-run";
+    const fs::path png = dir / "loading.png";
+    const Result r = RunMarrow("--frames 14 --screenshot " + png.string() + " " + DataDir());
+    ASSERT_EQ(r.code, 0) << r.out;
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load(png.string().c_str(), &w, &h, &n, 3);
+    ASSERT_NE(px, nullptr);
+    // The bar's fill (gold) and the light percentage text sit in the lower third of the screen.
+    int gold = 0, light = 0;
+    for (int y = h / 2; y < h * 3 / 4; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const unsigned char* p = px + (static_cast<std::size_t>(y) * w + x) * 3;
+            if (p[0] > 230 && p[1] > 180 && p[1] < 220 && p[2] < 110) ++gold;
+            if (p[0] > 220 && p[1] > 215 && p[2] > 190) ++light;
+        }
+    }
+    stbi_image_free(px);
+    EXPECT_GT(gold, w * 4) << "no progress bar fill";
+    EXPECT_GT(light, 200) << "no percentage text";
 }
 
 TEST_F(Cli, HelpListsEveryOption) {
