@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/services/Signal.h"
+#include "engine/Signal.h"
 
 namespace engine {
 

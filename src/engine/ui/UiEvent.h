@@ -1,15 +1,13 @@
 #pragma once
-// A list of callbacks a UI element calls back (a button's onClick, a slider's onValueChanged).
-// Invoke calls a snapshot of the list, so listeners may add or remove listeners; a listener
-// that throws is logged and the others still run.
-#include <cstdint>
+// A list of callbacks a UI element calls back (a button's onClick, a slider's onValueChanged):
+// a Signal whose listeners may throw without stopping the others (the failure is logged).
 #include <exception>
 #include <functional>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "engine/Log.h"
+#include "engine/Signal.h"
 
 namespace engine::ui {
 
@@ -17,38 +15,25 @@ template <class... Args>
 class UiEvent {
 public:
     using Listener = std::function<void(Args...)>;
-    using Handle = std::uint64_t;
+    using Handle = SubscriptionId;
 
     Handle AddListener(Listener fn) {
-        const Handle h = next_++;
-        listeners_.push_back({h, std::move(fn)});
-        return h;
-    }
-    void RemoveListener(Handle h) {
-        std::erase_if(listeners_, [h](const Entry& e) { return e.handle == h; });
-    }
-    void RemoveAllListeners() { listeners_.clear(); }
-    std::size_t listenerCount() const { return listeners_.size(); }
-
-    void Invoke(Args... args) const {
-        const std::vector<Entry> snapshot = listeners_;
-        for (const Entry& e : snapshot) {
-            if (!e.fn) continue;
+        if (!fn) return signal_.Subscribe(nullptr);
+        return signal_.Subscribe([fn = std::move(fn)](Args... args) {
             try {
-                e.fn(args...);
+                fn(args...);
             } catch (const std::exception& ex) {
                 Log::Error(std::string("UI callback failed: ") + ex.what());
             }
-        }
+        });
     }
+    void RemoveListener(Handle h) { signal_.Unsubscribe(h); }
+    void RemoveAllListeners() { signal_.Clear(); }
+    std::size_t listenerCount() const { return signal_.Count(); }
+    void Invoke(Args... args) const { signal_.Raise(args...); }
 
 private:
-    struct Entry {
-        Handle handle;
-        Listener fn;
-    };
-    std::vector<Entry> listeners_;
-    Handle next_ = 1;
+    Signal<Args...> signal_;
 };
 
 }  // namespace engine::ui
