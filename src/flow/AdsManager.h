@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/Component.h"
-#include "engine/services/Signal.h"
+#include "engine/Signal.h"
 
 class AdsManager : public engine::Component {
 public:
