@@ -1,6 +1,8 @@
 # The two set-up commands: `make play` and `make test`. Everything else is a helper of these.
 JOBS ?= $(shell nproc)
-GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
+# Configures a build folder: Ninja (installed by bootstrap) the first time, as it is after.
+configure = if [ -f $(1)/CMakeCache.txt ]; then cmake -S . -B $(1) $(2); \
+	else cmake -S . -B $(1) -G Ninja $(2); fi >/dev/null
 BUILD := build
 ASAN := build-asan
 
@@ -10,14 +12,16 @@ bootstrap:
 	@bash scripts/bootstrap
 
 build: bootstrap
-	@cmake -S . -B $(BUILD) $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 	@cmake --build $(BUILD) -j $(JOBS)
 
 build-asan: bootstrap
-	@cmake -S . -B $(ASAN) $(GEN) -DCMAKE_BUILD_TYPE=Debug -DMARROW_SANITIZE=ON >/dev/null
+	@$(call configure,$(ASAN),-DCMAKE_BUILD_TYPE=Debug -DMARROW_SANITIZE=ON)
 	@cmake --build $(ASAN) -j $(JOBS)
 
-play: build
+play: bootstrap
+	@$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+	@cmake --build $(BUILD) -j $(JOBS) --target marrow
 	./$(BUILD)/app/marrow $(ARGS)
 
 # Window tests run on a virtual display when there is no real one.
