@@ -24,9 +24,17 @@ struct Result {
 
 std::string Binary() { return MARROW_EXECUTABLE; }
 
-Result RunMarrow(const std::string& args) {
+// In the sanitizer build a window run would report Mesa's and D-Bus's one-time allocations
+// as leaks; the headless runs keep leak checking on.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr const char* kWindowEnv = "env ASAN_OPTIONS=detect_leaks=0 GALLIUM_DRIVER=softpipe ";
+#else
+constexpr const char* kWindowEnv = "";
+#endif
+
+Result RunMarrow(const std::string& args, const char* prefix = "") {
     Result r;
-    const std::string cmd = Binary() + " " + args + " 2>&1";
+    const std::string cmd = prefix + Binary() + " " + args + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
     std::array<char, 4096> buf{};
@@ -121,11 +129,14 @@ TEST_F(Cli, BadInputGivesOneLineAndExitTwo) {
 }
 
 // A frame of the loading scene, drawn in a real window: the gold bar and its percentage.
+// Frame 8 is early in the bar's fake phase at 30 frames a second, and still inside the
+// loading scene when frames take ten times as long (a busy machine, the sanitizer build).
 TEST_F(Cli, LoadingScreenshotShowsBarAndPercentage) {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) GTEST_SKIP() << "no DISPLAY; run under xvfb-run";
     const fs::path png = dir / "loading.png";
-    const Result r = RunMarrow("--frames 14 --screenshot " + png.string() + " " + DataDir());
+    const Result r =
+        RunMarrow("--frames 8 --screenshot " + png.string() + " " + DataDir(), kWindowEnv);
     ASSERT_EQ(r.code, 0) << r.out;
     int w = 0, h = 0, n = 0;
     unsigned char* px = stbi_load(png.string().c_str(), &w, &h, &n, 3);
@@ -140,7 +151,7 @@ TEST_F(Cli, LoadingScreenshotShowsBarAndPercentage) {
         }
     }
     stbi_image_free(px);
-    EXPECT_GT(gold, w * 4) << "no progress bar fill";
+    EXPECT_GT(gold, w * 2) << "no progress bar fill";
     EXPECT_GT(light, 200) << "no percentage text";
 }
 
