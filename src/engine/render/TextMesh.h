@@ -6,22 +6,11 @@
 
 #include "engine/Component.h"
 #include "engine/Math.h"
+#include "engine/TextAnchor.h"
 #include "engine/render/RenderList.h"
 
 namespace engine {
 
-// Which point of the text block sits at the object's position.
-enum class TextAnchor {
-    UpperLeft,
-    UpperCenter,
-    UpperRight,
-    MiddleLeft,
-    MiddleCenter,
-    MiddleRight,
-    LowerLeft,
-    LowerCenter,
-    LowerRight,
-};
 enum class TextAlignment { Left, Center, Right };
 
 class TextMesh final : public Component, public RenderList<TextMesh> {

@@ -1,6 +1,7 @@
 #pragma once
 // Small value types shared by the UI model: rectangles, anchors of text and layout, the UI layer.
 #include "engine/Math.h"
+#include "engine/TextAnchor.h"
 
 namespace engine::ui {
 
@@ -25,18 +26,8 @@ struct Rect {
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 
-// Where content sits inside its box: text alignment, layout child alignment.
-enum class TextAnchor {
-    UpperLeft,
-    UpperCenter,
-    UpperRight,
-    MiddleLeft,
-    MiddleCenter,
-    MiddleRight,
-    LowerLeft,
-    LowerCenter,
-    LowerRight,
-};
+// Text alignment and layout child alignment use the engine-wide anchors.
+using ::engine::TextAnchor;
 
 // 0, 0.5 or 1 along x (left to right) and along y (bottom to top) for an anchor.
 inline Vec2 AnchorFraction(TextAnchor a) {
