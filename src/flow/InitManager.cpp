@@ -200,13 +200,7 @@ std::string GameVersionNumberUtility::buildNumber() {
 
 void GameVersionInfoTextView::OnEnable() {
     if (auto* t = text.get()) {
-        // Appended piece by piece: GCC 12 at -O3 misreads a chain of + on temporaries as an
-        // overlapping copy (-Wrestrict).
-        std::string label = "v";
-        label += GameVersionNumberUtility::version();
-        label += '_';
-        label += GameVersionNumberUtility::buildNumber();
-        t->text = std::move(label);
+        t->text = "v" + GameVersionNumberUtility::version() + "_" + GameVersionNumberUtility::buildNumber();
     }
 }
 
