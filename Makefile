@@ -16,7 +16,7 @@ build: bootstrap
 	@cmake --build $(BUILD) -j $(JOBS)
 
 build-asan: bootstrap
-	@$(call configure,$(ASAN),-DCMAKE_BUILD_TYPE=Debug -DMARROW_SANITIZE=ON)
+	@$(call configure,$(ASAN),-DCMAKE_BUILD_TYPE=Debug -DMARROW_SANITIZE=ON -DMARROW_BENCH=OFF)
 	@cmake --build $(ASAN) -j $(JOBS)
 
 play: bootstrap

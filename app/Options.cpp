@@ -30,7 +30,8 @@ int ParseOptions(int argc, char** argv, AppOptions& o) {
     app.add_option("--log-level", o.logLevel, "info, warning, error or off")
         ->check(CLI::IsMember({"info", "warning", "error", "off"}, CLI::ignore_case));
     app.add_option("--variant", o.variant, "Play variant number (0 control, 1 tap, 2 tap + jump)");
-    app.add_flag("--dump-prefs", o.dumpPrefs, "Print every saved key as key, type, value; no writes");
+    app.add_flag("--dump-prefs", o.dumpPrefs,
+                 "Print every saved key as key, type, value; no writes");
     app.add_option("--screenshot", o.screenshot, "Write the last frame as a PNG to this file");
     app.add_option("--window", o.window, "Window size WxH (default 720x1280)");
     app.add_flag("--fullscreen", o.fullscreen, "Start in full screen");
@@ -49,9 +50,10 @@ int ParseOptions(int argc, char** argv, AppOptions& o) {
     int w = 0, h = 0;
     char x = 0;
     char extra = 0;
-    if (std::sscanf(o.window.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') ||
-        w < 64 || h < 64 || w > 16384 || h > 16384) {
-        std::cerr << "marrow: --window: expected WxH such as 720x1280, got \"" << o.window << "\"\n";
+    if (std::sscanf(o.window.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 ||
+        (x != 'x' && x != 'X') || w < 64 || h < 64 || w > 16384 || h > 16384) {
+        std::cerr << "marrow: --window: expected WxH such as 720x1280, got \"" << o.window
+                  << "\"\n";
         return 2;
     }
     o.windowWidth = w;

@@ -44,7 +44,8 @@ void AdCardView::Update() {
     auto* k = card.get();
     if (!k || !k->activeSelf()) return;
     remaining_ = std::max(0.0f, remaining_ - engine::Time::unscaledDeltaTime());
-    if (auto* t = countdown.get()) t->text = std::to_string(static_cast<int>(std::ceil(remaining_)));
+    if (auto* t = countdown.get())
+        t->text = std::to_string(static_cast<int>(std::ceil(remaining_)));
 }
 
 void AdCardView::CloseClicked() {
@@ -57,9 +58,8 @@ AdCardView& AdCardView::Build(engine::GameObject& parent) {
     auto& view = canvas.AddComponent<AdCardView>();
     engine::GameObject& cardObject = ui::MakeFullScreen("AdCard", canvas.transform());
     cardObject.AddComponent<engine::ui::Image>().color = pal::kInk.WithAlpha(0.96f);
-    auto& title = ui::MakeText("AdTitle", cardObject.transform(), {0.5f, 0.58f}, {0, 0},
-                               {900, 140}, "Advertisement", 84, pal::kBone,
-                               TextAnchor::MiddleCenter, true);
+    auto& title = ui::MakeText("AdTitle", cardObject.transform(), {0.5f, 0.58f}, {0, 0}, {900, 140},
+                               "Advertisement", 84, pal::kBone, TextAnchor::MiddleCenter, true);
     ui::MakeText("AdBody", cardObject.transform(), {0.5f, 0.5f}, {0, 0}, {900, 100},
                  "Thanks for supporting Marrow", 48, pal::kSteel);
     auto& countdown = ui::MakeText("AdCountdown", cardObject.transform(), {0.5f, 0.4f}, {0, 0},

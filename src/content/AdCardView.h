@@ -13,7 +13,7 @@ class BuiltInAdProvider;
 namespace content {
 
 class AdCardView : public engine::Component {
-public:
+  public:
     engine::Ref<engine::GameObject> card;
     engine::Ref<engine::ui::Text> title;
     engine::Ref<engine::ui::Text> countdown;
@@ -28,7 +28,7 @@ public:
 
     void CloseClicked();
 
-private:
+  private:
     engine::BuiltInAdProvider* provider_ = nullptr;
     float remaining_ = 0.0f;
 };

@@ -4,7 +4,11 @@
 
 namespace content {
 
-std::string_view BuildNumberResourceText() { return MARROW_BUILD_NUMBER_TEXT; }
-std::string_view VersionText() { return marrow_build::kVersion; }
+std::string_view BuildNumberResourceText() {
+    return MARROW_BUILD_NUMBER_TEXT;
+}
+std::string_view VersionText() {
+    return marrow_build::kVersion;
+}
 
 }  // namespace content

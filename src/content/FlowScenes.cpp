@@ -2,13 +2,13 @@
 
 #include "content/AdCardView.h"
 #include "content/UiKit.h"
+#include "engine/AudioSource.h"
 #include "engine/Input.h"
 #include "engine/Time.h"
 #include "flow/AdsManager.h"
 #include "flow/GameManager.h"
 #include "flow/InitManager.h"
 #include "flow/VantorInit.h"
-#include "engine/AudioSource.h"
 #include "presentation/SoundManager.h"
 
 namespace content {
@@ -58,8 +58,8 @@ void BuildLoadingScene() {
     init.progressSlider = fill;
     init.progressPercentageText = percent;
 
-    auto& hint = ui::MakeText("LoadingText", root, {0.5f, 0.3f}, {0, -90}, {1000, 70}, "", 44,
-                              pal::kSteel);
+    auto& hint =
+        ui::MakeText("LoadingText", root, {0.5f, 0.3f}, {0, -90}, {1000, 70}, "", 44, pal::kSteel);
     auto& cycle = hint.gameObject().AddComponent<SceneLoadingTextAnimation>();
     cycle.text = hint;
     cycle.textList = {"Preparing to fight...", "Polishing the bones...", "Oiling the robots...",
@@ -94,7 +94,9 @@ constexpr Card kCards[] = {
 
 }  // namespace
 
-void IntroCards::Start() { StartCoroutine(Show()); }
+void IntroCards::Start() {
+    StartCoroutine(Show());
+}
 
 engine::Routine IntroCards::Show() {
     for (std::size_t i = 0; i < cards.size(); ++i) {
@@ -175,8 +177,8 @@ GameObject& MakeToggle(engine::Transform& parent, const char* name, const char* 
     auto& bg = ui::MakeImage(name, parent, {0.5f, 0.5f}, {0, y}, {620, 150}, pal::kDusk);
     bg.sprite = ui::Rounded(36);
     GameObject& button = bg.gameObject();
-    auto& face = ui::MakeImage("Face", button.transform(), {0.5f, 0.5f}, {0, 0}, {600, 130},
-                               pal::kSteel);
+    auto& face =
+        ui::MakeImage("Face", button.transform(), {0.5f, 0.5f}, {0, 0}, {600, 130}, pal::kSteel);
     face.sprite = ui::Rounded(30);
     face.raycastTarget = false;
     auto& off = ui::MakeImage("OffMarker", face.transform(), {0.5f, 0.5f}, {0, 0}, {600, 130},
@@ -186,8 +188,8 @@ GameObject& MakeToggle(engine::Transform& parent, const char* name, const char* 
     ui::MakeText("OffLabel", off.transform(), {0.85f, 0.5f}, {0, 0}, {160, 100}, "OFF", 48,
                  pal::kBlood, TextAnchor::MiddleCenter, true);
     off.gameObject().SetActive(false);
-    ui::MakeText("Label", face.transform(), {0.4f, 0.5f}, {0, 0}, {420, 110}, label, 60,
-                 pal::kInk, TextAnchor::MiddleLeft, true);
+    ui::MakeText("Label", face.transform(), {0.4f, 0.5f}, {0, 0}, {420, 110}, label, 60, pal::kInk,
+                 TextAnchor::MiddleLeft, true);
     auto& b = button.AddComponent<engine::ui::Button>();
     const std::string key(setting);
     b.onClick.AddListener([key] {
@@ -212,10 +214,12 @@ void BuildPlainGameScene() {
     // Settings: a gear button opens the panel with the three toggles.
     GameObject& panel = ui::MakeFullScreen("SettingsPanel", canvas.transform());
     panel.AddComponent<engine::ui::Image>().color = pal::kNight.WithAlpha(0.8f);
-    ui::MakeText("SettingsTitle", panel.transform(), {0.5f, 0.72f}, {0, 0}, {800, 120},
-                 "Settings", 90, pal::kBone, TextAnchor::MiddleCenter, true);
-    GameObject& soundBtn = MakeToggle(panel.transform(), "SoundBtn", "Sound", 180, SoundManager::kSound);
-    GameObject& musicBtn = MakeToggle(panel.transform(), "MusicBtn", "Music", 0, SoundManager::kMusic);
+    ui::MakeText("SettingsTitle", panel.transform(), {0.5f, 0.72f}, {0, 0}, {800, 120}, "Settings",
+                 90, pal::kBone, TextAnchor::MiddleCenter, true);
+    GameObject& soundBtn =
+        MakeToggle(panel.transform(), "SoundBtn", "Sound", 180, SoundManager::kSound);
+    GameObject& musicBtn =
+        MakeToggle(panel.transform(), "MusicBtn", "Music", 0, SoundManager::kMusic);
     GameObject& hapticBtn =
         MakeToggle(panel.transform(), "HapticButton", "Vibration", -180, SoundManager::kHaptic);
     auto& close = ui::MakeImage("CloseButton", panel.transform(), {0.5f, 0.5f}, {0, -420},

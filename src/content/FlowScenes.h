@@ -16,7 +16,7 @@ void BuildPlainGameScene();
 // The intro's captioned cards: each fades in, stays a few seconds (a tap moves on sooner),
 // and after the last one the closing fade object is switched on.
 class IntroCards : public engine::Component {
-public:
+  public:
     std::vector<engine::Ref<engine::ui::CanvasGroup>> cards;
     engine::Ref<engine::GameObject> closingFade;
     float secondsPerCard = 3.2f;
@@ -25,7 +25,7 @@ public:
     void Start() override;
     int currentCard() const { return current_; }
 
-private:
+  private:
     engine::Routine Show();
     int current_ = -1;
 };

@@ -1,8 +1,8 @@
 #include "content/GameContent.h"
 
 #include "content/BuildInfo.h"
-#include "content/EmbeddedData.h"
 #include "content/DemoScene.h"
+#include "content/EmbeddedData.h"
 #include "content/FlowScenes.h"
 #include "engine/Engine.h"
 #include "engine/Resources.h"

@@ -7,4 +7,4 @@ inline constexpr int kDemoScene = 100;
 void RegisterResources();
 // Resources, scenes and templates.
 void RegisterGameContent();
-}
+}  // namespace content

@@ -32,9 +32,9 @@ engine::ui::Image& MakeImage(const std::string& name, engine::Transform& parent,
                              engine::Vec2 anchor, engine::Vec2 position, engine::Vec2 size,
                              engine::Color color);
 
-engine::ui::Text& MakeText(const std::string& name, engine::Transform& parent,
-                           engine::Vec2 anchor, engine::Vec2 position, engine::Vec2 size,
-                           const std::string& text, int fontSize, engine::Color color,
+engine::ui::Text& MakeText(const std::string& name, engine::Transform& parent, engine::Vec2 anchor,
+                           engine::Vec2 position, engine::Vec2 size, const std::string& text,
+                           int fontSize, engine::Color color,
                            engine::ui::TextAnchor alignment = engine::ui::TextAnchor::MiddleCenter,
                            bool bold = false);
 

@@ -23,7 +23,7 @@ enum PhaseBits : unsigned {
 };
 
 class Component : public Object {
-public:
+  public:
     Component() = default;
     Component(const Component& other);
     ~Component() override;
@@ -79,13 +79,13 @@ public:
 
     bool CompareTag(const char* tag) const;
 
-private:
+  private:
     friend class GameObject;
     friend class World;
 
     GameObject* owner_ = nullptr;
     bool enabled_ = true;
-    bool isOn_ = false;      // OnEnable called and not yet OnDisable
+    bool isOn_ = false;  // OnEnable called and not yet OnDisable
     bool awoken_ = false;
     bool started_ = false;
     bool destroying_ = false;

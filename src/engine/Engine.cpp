@@ -32,7 +32,9 @@ Engine& Engine::Current() {
     return *g_engine;
 }
 
-bool Engine::HasCurrent() { return g_engine != nullptr; }
+bool Engine::HasCurrent() {
+    return g_engine != nullptr;
+}
 
 void Engine::AddSystem(std::type_index type, std::unique_ptr<EngineSystem> system) {
     systems_.push_back({type, std::move(system)});

@@ -15,7 +15,7 @@
 namespace engine {
 
 class EngineSystem {
-public:
+  public:
     virtual ~EngineSystem() = default;
     // Lower runs first within each hook.
     virtual int order() const { return 0; }
@@ -27,7 +27,7 @@ public:
 };
 
 class Engine {
-public:
+  public:
     Engine();
     ~Engine();
     Engine(const Engine&) = delete;
@@ -62,7 +62,7 @@ public:
     // Called between LateUpdate and the end of the frame; the desktop backend draws here.
     std::function<void()> onRender;
 
-private:
+  private:
     struct Entry {
         std::type_index type;
         std::unique_ptr<EngineSystem> system;

@@ -8,7 +8,9 @@ GameObject& GameObject::Create(std::string name, Transform* parent) {
     return World::Current().CreateObject(std::move(name), parent);
 }
 
-GameObject::GameObject(std::string objectName) : transform_(*this) { name = std::move(objectName); }
+GameObject::GameObject(std::string objectName) : transform_(*this) {
+    name = std::move(objectName);
+}
 
 GameObject::~GameObject() = default;
 
@@ -40,7 +42,9 @@ Component& GameObject::Attach(std::unique_ptr<Component> c, unsigned phases,
     return ref;
 }
 
-Transform& Component::transform() const { return owner_->transform(); }
+Transform& Component::transform() const {
+    return owner_->transform();
+}
 
 Component::Component(const Component& other)
     : Object(other), enabled_(other.enabled_), phases_(other.phases_), clone_(other.clone_) {}
@@ -57,10 +61,16 @@ RoutineId Component::StartCoroutine(Routine routine) {
     return World::Current().StartRoutine(*this, std::move(routine));
 }
 
-void Component::StopCoroutine(RoutineId id) { World::Current().StopRoutine(*this, id); }
+void Component::StopCoroutine(RoutineId id) {
+    World::Current().StopRoutine(*this, id);
+}
 
-void Component::StopAllCoroutines() { World::Current().StopAllRoutines(*this); }
+void Component::StopAllCoroutines() {
+    World::Current().StopAllRoutines(*this);
+}
 
-bool Component::CompareTag(const char* t) const { return owner_->CompareTag(t); }
+bool Component::CompareTag(const char* t) const {
+    return owner_->CompareTag(t);
+}
 
 }  // namespace engine

@@ -13,7 +13,7 @@
 namespace engine {
 
 class GameObject final : public Object {
-public:
+  public:
     // Creates an object in the active scene (active, at the origin, optionally under a parent).
     static GameObject& Create(std::string name = "GameObject", Transform* parent = nullptr);
 
@@ -55,7 +55,7 @@ public:
 
     void OnParentChanged();
 
-private:
+  private:
     friend class World;
     friend class Component;
     Component& Attach(std::unique_ptr<Component> c, unsigned phases,

@@ -16,7 +16,7 @@ struct InputState {
 };
 
 class Input {
-public:
+  public:
     static Vec3 mousePosition() { return {S().pointer.x, S().pointer.y, 0.0f}; }
     static bool GetMouseButton(int button) { return button == 0 && S().held; }
     static bool GetMouseButtonDown(int button) { return button == 0 && S().pressedThisFrame; }
@@ -41,7 +41,7 @@ public:
 };
 
 class Screen {
-public:
+  public:
     static int width() { return Input::S().screenWidth; }
     static int height() { return Input::S().screenHeight; }
     static void SetSize(int w, int h) {

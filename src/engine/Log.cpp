@@ -25,10 +25,14 @@ LogState& State() {
 
 std::string_view ToString(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
-        case LogLevel::Off: return "off";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
+        case LogLevel::Off:
+            return "off";
     }
     return "info";
 }
@@ -58,8 +62,12 @@ void Log::Write(LogLevel level, std::string_view text) {
     }
 }
 
-void Log::SetPrintLevel(LogLevel level) { State().printLevel = level; }
-LogLevel Log::PrintLevel() { return State().printLevel; }
+void Log::SetPrintLevel(LogLevel level) {
+    State().printLevel = level;
+}
+LogLevel Log::PrintLevel() {
+    return State().printLevel;
+}
 
 void Log::SetFile(const std::string& path) {
     LogState& s = State();
@@ -91,6 +99,8 @@ bool Log::Contains(std::string_view fragment) {
     });
 }
 
-void Log::Clear() { State().lines.clear(); }
+void Log::Clear() {
+    State().lines.clear();
+}
 
 }  // namespace engine

@@ -2,12 +2,11 @@
 // Vector and rotation helpers in the engine's conventions: Y up, +Z forward, +X right
 // (left-handed); Euler angles in degrees, applied Z, then X, then Y.
 // GLM_FORCE_LEFT_HANDED and GLM_ENABLE_EXPERIMENTAL come from the build for every file.
+#include <algorithm>
+#include <cmath>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtx/quaternion.hpp>
-
-#include <algorithm>
-#include <cmath>
 
 namespace engine {
 
@@ -41,11 +40,21 @@ inline constexpr float PI = 3.14159265358979323846f;
 inline constexpr float Deg2Rad = PI / 180.0f;
 inline constexpr float Rad2Deg = 180.0f / PI;
 
-inline float Clamp(float v, float lo, float hi) { return std::min(std::max(v, lo), hi); }
-inline int Clamp(int v, int lo, int hi) { return std::min(std::max(v, lo), hi); }
-inline float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
-inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-inline float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
+inline float Clamp(float v, float lo, float hi) {
+    return std::min(std::max(v, lo), hi);
+}
+inline int Clamp(int v, int lo, int hi) {
+    return std::min(std::max(v, lo), hi);
+}
+inline float Clamp01(float v) {
+    return Clamp(v, 0.0f, 1.0f);
+}
+inline float Lerp(float a, float b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
+inline float LerpUnclamped(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 inline float InverseLerp(float a, float b, float v) {
     return a == b ? 0.0f : Clamp01((v - a) / (b - a));
 }
@@ -62,9 +71,15 @@ inline float PingPong(float t, float length) {
     return length - std::fabs(t - length);
 }
 // Rounding of shown numbers: to nearest, halves to the even neighbour.
-inline double RoundHalfEven(double v) { return std::nearbyint(v); }
-inline int RoundToInt(double v) { return static_cast<int>(std::nearbyint(v)); }
-inline float Round(float v) { return std::nearbyint(v); }
+inline double RoundHalfEven(double v) {
+    return std::nearbyint(v);
+}
+inline int RoundToInt(double v) {
+    return static_cast<int>(std::nearbyint(v));
+}
+inline float Round(float v) {
+    return std::nearbyint(v);
+}
 }  // namespace Mathf
 
 // Rotation from Euler degrees: Z first, then X, then Y.
@@ -84,9 +99,15 @@ inline Quat AngleAxis(float degrees, const Vec3& axis) {
 // Rotation whose +Z is `forward` and whose +Y is as close to `up` as possible.
 Quat LookRotation(const Vec3& forward, const Vec3& up = Vec3(0, 1, 0));
 
-inline Vec3 Forward(const Quat& q) { return q * Vec3(0, 0, 1); }
-inline Vec3 Right(const Quat& q) { return q * Vec3(1, 0, 0); }
-inline Vec3 Up(const Quat& q) { return q * Vec3(0, 1, 0); }
+inline Vec3 Forward(const Quat& q) {
+    return q * Vec3(0, 0, 1);
+}
+inline Vec3 Right(const Quat& q) {
+    return q * Vec3(1, 0, 0);
+}
+inline Vec3 Up(const Quat& q) {
+    return q * Vec3(0, 1, 0);
+}
 
 inline Vec3 MoveTowards(const Vec3& current, const Vec3& target, float maxDelta) {
     const Vec3 d = target - current;

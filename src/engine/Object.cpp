@@ -48,7 +48,9 @@ Registry& Reg() {
 
 Object::Object() : id_(Reg().Acquire(this)) {}
 Object::Object(const Object& other) : name(other.name), id_(Reg().Acquire(this)) {}
-Object::~Object() { Reg().Release(id_); }
+Object::~Object() {
+    Reg().Release(id_);
+}
 
 Object* Object::Find(ObjectId id) {
     Registry& r = Reg();
@@ -57,6 +59,8 @@ Object* Object::Find(ObjectId id) {
     return s.generation == id.generation ? s.object : nullptr;
 }
 
-std::size_t Object::LiveCount() { return Reg().live; }
+std::size_t Object::LiveCount() {
+    return Reg().live;
+}
 
 }  // namespace engine

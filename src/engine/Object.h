@@ -17,7 +17,7 @@ struct ObjectId {
 };
 
 class Object {
-public:
+  public:
     Object();
     // A copy is a new object with its own slot; the name is copied.
     Object(const Object& other);
@@ -31,13 +31,13 @@ public:
     static Object* Find(ObjectId id);
     static std::size_t LiveCount();
 
-private:
+  private:
     ObjectId id_;
 };
 
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* object) : id_(object ? object->id() : ObjectId{}) {}
@@ -58,7 +58,7 @@ public:
     friend bool operator==(const Ref& a, const Ref& b) { return a.id_ == b.id_; }
     friend bool operator==(const Ref& a, std::nullptr_t) { return a.get() == nullptr; }
 
-private:
+  private:
     ObjectId id_;
 };
 

@@ -20,8 +20,12 @@ void MemoryPreferenceStore::Put(std::string_view key, std::variant<int, float, s
     }
 }
 
-void MemoryPreferenceStore::SetInt(std::string_view key, int value) { Put(key, value); }
-void MemoryPreferenceStore::SetFloat(std::string_view key, float value) { Put(key, value); }
+void MemoryPreferenceStore::SetInt(std::string_view key, int value) {
+    Put(key, value);
+}
+void MemoryPreferenceStore::SetFloat(std::string_view key, float value) {
+    Put(key, value);
+}
 void MemoryPreferenceStore::SetString(std::string_view key, std::string_view value) {
     Put(key, std::string(value));
 }
@@ -48,9 +52,13 @@ std::string MemoryPreferenceStore::GetString(std::string_view key,
     return v != nullptr ? *v : std::string(defaultValue);
 }
 
-bool MemoryPreferenceStore::HasKey(std::string_view key) const { return Find(key) != nullptr; }
+bool MemoryPreferenceStore::HasKey(std::string_view key) const {
+    return Find(key) != nullptr;
+}
 
-std::vector<PrefEntry> MemoryPreferenceStore::All() const { return entries_; }
+std::vector<PrefEntry> MemoryPreferenceStore::All() const {
+    return entries_;
+}
 
 namespace {
 std::unique_ptr<PreferenceStore>& Installed() {
@@ -59,7 +67,9 @@ std::unique_ptr<PreferenceStore>& Installed() {
 }
 }  // namespace
 
-PreferenceStore& PlayerPrefs::Store() { return *Installed(); }
+PreferenceStore& PlayerPrefs::Store() {
+    return *Installed();
+}
 
 void PlayerPrefs::Install(std::unique_ptr<PreferenceStore> store) {
     Installed() = store ? std::move(store) : std::make_unique<MemoryPreferenceStore>();

@@ -19,7 +19,7 @@ struct PrefEntry {
 };
 
 class PreferenceStore {
-public:
+  public:
     virtual ~PreferenceStore() = default;
     virtual void SetInt(std::string_view key, int value) = 0;
     virtual void SetFloat(std::string_view key, float value) = 0;
@@ -34,7 +34,7 @@ public:
 
 // A store that lives in memory only; the default until a backend installs a file store.
 class MemoryPreferenceStore final : public PreferenceStore {
-public:
+  public:
     void SetInt(std::string_view key, int value) override;
     void SetFloat(std::string_view key, float value) override;
     void SetString(std::string_view key, std::string_view value) override;
@@ -44,14 +44,14 @@ public:
     bool HasKey(std::string_view key) const override;
     std::vector<PrefEntry> All() const override;
 
-private:
+  private:
     const PrefEntry* Find(std::string_view key) const;
     void Put(std::string_view key, std::variant<int, float, std::string> value);
     std::vector<PrefEntry> entries_;  // kept sorted by key
 };
 
 class PlayerPrefs {
-public:
+  public:
     static void SetInt(std::string_view key, int value) { Store().SetInt(key, value); }
     static void SetFloat(std::string_view key, float value) { Store().SetFloat(key, value); }
     static void SetString(std::string_view key, std::string_view value) {

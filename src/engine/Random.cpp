@@ -41,9 +41,13 @@ Generator& Gen() {
 
 }  // namespace
 
-void Random::InitState(std::uint64_t seed) { Gen().Seed(seed); }
+void Random::InitState(std::uint64_t seed) {
+    Gen().Seed(seed);
+}
 
-std::uint64_t Random::NextBits() { return Gen().Next(); }
+std::uint64_t Random::NextBits() {
+    return Gen().Next();
+}
 
 int Random::Range(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;

@@ -9,7 +9,7 @@
 namespace engine {
 
 class Random {
-public:
+  public:
     static void InitState(std::uint64_t seed);
     // [minInclusive, maxExclusive); returns min when max <= min.
     static int Range(int minInclusive, int maxExclusive);

@@ -26,7 +26,7 @@ struct RoutineWait {
 };
 
 class Routine {
-public:
+  public:
     struct promise_type {
         RoutineWait wait;
         std::coroutine_handle<promise_type> child;   // nested routine being awaited
@@ -74,7 +74,7 @@ public:
     };
     ChildAwaiter operator co_await() && { return ChildAwaiter{release()}; }
 
-private:
+  private:
     void Reset() {
         if (handle_) handle_.destroy();
         handle_ = {};
@@ -119,7 +119,9 @@ struct WaitForSecondsRealtime {
 
 // The routine phase of the next frame.
 struct NextFrame {
-    detail::WaitAwaiter operator co_await() const { return {{RoutineWait::Kind::NextFrame, 0, {}}}; }
+    detail::WaitAwaiter operator co_await() const {
+        return {{RoutineWait::Kind::NextFrame, 0, {}}};
+    }
 };
 
 // Checked once a frame, from the next frame on.

@@ -14,7 +14,9 @@ void Templates::Register(std::string name, Factory factory) {
     Registry()[std::move(name)] = std::move(factory);
 }
 
-bool Templates::Has(std::string_view name) { return Registry().find(name) != Registry().end(); }
+bool Templates::Has(std::string_view name) {
+    return Registry().find(name) != Registry().end();
+}
 
 std::vector<std::string> Templates::Names() {
     std::vector<std::string> out;
@@ -22,7 +24,9 @@ std::vector<std::string> Templates::Names() {
     return out;
 }
 
-void Templates::Clear() { Registry().clear(); }
+void Templates::Clear() {
+    Registry().clear();
+}
 
 GameObject& Instantiate(const std::function<GameObject&()>& factory, Transform* parent) {
     World& w = World::Current();

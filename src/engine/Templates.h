@@ -13,7 +13,7 @@
 namespace engine {
 
 class Templates {
-public:
+  public:
     using Factory = std::function<GameObject&()>;
     static void Register(std::string name, Factory factory);
     static bool Has(std::string_view name);

@@ -10,8 +10,12 @@ TimeState& Time::S() {
 }
 
 namespace detail {
-double ScaledNow() { return Time::timeAsDouble(); }
-double RealNow() { return Time::realtimeAsDouble(); }
+double ScaledNow() {
+    return Time::timeAsDouble();
+}
+double RealNow() {
+    return Time::realtimeAsDouble();
+}
 }  // namespace detail
 
 bool Routine::ChildAwaiter::await_suspend(Handle parent) noexcept {

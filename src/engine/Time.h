@@ -7,10 +7,10 @@
 namespace engine {
 
 struct TimeState {
-    double time = 0.0;             // scaled seconds since start, at the start of this frame
-    double unscaledTime = 0.0;     // unscaled seconds since start
-    double realtime = 0.0;         // real seconds since start (backend clock)
-    float deltaTime = 0.0f;        // scaled frame time (fixed step inside FixedUpdate)
+    double time = 0.0;          // scaled seconds since start, at the start of this frame
+    double unscaledTime = 0.0;  // unscaled seconds since start
+    double realtime = 0.0;      // real seconds since start (backend clock)
+    float deltaTime = 0.0f;     // scaled frame time (fixed step inside FixedUpdate)
     float unscaledDeltaTime = 0.0f;
     float timeScale = 1.0f;
     float fixedDeltaTime = 0.02f;
@@ -22,7 +22,7 @@ struct TimeState {
 };
 
 class Time {
-public:
+  public:
     static float deltaTime() { return S().inFixedStep ? S().fixedDeltaTime : S().deltaTime; }
     static float unscaledDeltaTime() { return S().unscaledDeltaTime; }
     static float time() { return static_cast<float>(S().inFixedStep ? S().fixedTime : S().time); }
@@ -45,7 +45,7 @@ public:
 
 // Measures elapsed real time on the engine clock.
 class Stopwatch {
-public:
+  public:
     static Stopwatch StartNew() {
         Stopwatch s;
         s.Start();
@@ -79,7 +79,7 @@ public:
         return static_cast<std::int64_t>(ElapsedSeconds() * 1000.0);
     }
 
-private:
+  private:
     double startedAt_ = 0.0;
     double accumulated_ = 0.0;
     bool running_ = false;

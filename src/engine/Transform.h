@@ -14,7 +14,7 @@ class GameObject;
 enum class Space { Self, World };
 
 class Transform final : public Object {
-public:
+  public:
     explicit Transform(GameObject& owner) : owner_(&owner) {}
     Transform(const Transform&) = delete;
 
@@ -75,7 +75,7 @@ public:
     void SetAsFirstSibling() { SetSiblingIndex(0); }
     void SetAsLastSibling() { SetSiblingIndex(1 << 30); }
 
-private:
+  private:
     friend class World;
     void DetachFromParent();
 

@@ -13,7 +13,9 @@ constexpr int kListOfPhase[3] = {0, 1, 2};
 constexpr unsigned kPhaseBit[3] = {kPhaseUpdate, kPhaseFixedUpdate, kPhaseLateUpdate};
 }  // namespace
 
-World::World() { g_current = this; }
+World::World() {
+    g_current = this;
+}
 
 World::~World() {
     // Tear down without callbacks into a half-destroyed world: stop routines, then free objects.
@@ -34,7 +36,9 @@ World& World::Current() {
     return *g_current;
 }
 
-bool World::HasCurrent() { return g_current != nullptr; }
+bool World::HasCurrent() {
+    return g_current != nullptr;
+}
 
 // =================================================================================================
 // Objects
@@ -52,7 +56,9 @@ GameObject& World::CreateObject(std::string name, Transform* parent) {
     return ref;
 }
 
-void World::BeginConstruction() { ++constructionDepth_; }
+void World::BeginConstruction() {
+    ++constructionDepth_;
+}
 
 void World::EndConstruction() {
     if (constructionDepth_ == 0) return;
@@ -87,7 +93,8 @@ void World::RefreshActivation(GameObject& root) {
         GameObject* go = stack.back();
         stack.pop_back();
         subtree.push_back(go);
-        for (auto it = go->transform_.children_.rbegin(); it != go->transform_.children_.rend(); ++it)
+        for (auto it = go->transform_.children_.rbegin(); it != go->transform_.children_.rend();
+             ++it)
             stack.push_back(&(*it)->gameObject());
     }
     for (GameObject* go : subtree) {
@@ -291,7 +298,8 @@ GameObject& World::Clone(GameObject& original, Transform* parent) {
             Component& added = dst.Attach(std::move(cc), c->phases_, c->clone_);
             map.Add(*c, added);
         }
-        for (Transform* child : src.transform_.children_) copy(child->gameObject(), &dst.transform_);
+        for (Transform* child : src.transform_.children_)
+            copy(child->gameObject(), &dst.transform_);
         return dst;
     };
     GameObject& root = copy(original, nullptr);
@@ -570,11 +578,21 @@ void World::RunRoutines() {
         bool ready = false;
         switch (w.kind) {
             case RoutineWait::Kind::None:
-            case RoutineWait::Kind::NextFrame: ready = true; break;
-            case RoutineWait::Kind::ScaledTime: ready = now + 1e-9 >= w.until; break;
-            case RoutineWait::Kind::RealTime: ready = real + 1e-9 >= w.until; break;
-            case RoutineWait::Kind::Condition: ready = !w.condition || w.condition(); break;
-            case RoutineWait::Kind::Child: ready = true; break;
+            case RoutineWait::Kind::NextFrame:
+                ready = true;
+                break;
+            case RoutineWait::Kind::ScaledTime:
+                ready = now + 1e-9 >= w.until;
+                break;
+            case RoutineWait::Kind::RealTime:
+                ready = real + 1e-9 >= w.until;
+                break;
+            case RoutineWait::Kind::Condition:
+                ready = !w.condition || w.condition();
+                break;
+            case RoutineWait::Kind::Child:
+                ready = true;
+                break;
         }
         if (!ready) continue;
         // The condition may have stopped this routine or started others.

@@ -20,7 +20,7 @@ namespace engine {
 
 // Maps objects of a cloned tree to their copies, for Component::OnCloned.
 class CloneMap {
-public:
+  public:
     template <class T>
     Ref<T> Map(const Ref<T>& original) const {
         auto it = map_.find(original.id().index | (std::uint64_t{original.id().generation} << 32));
@@ -31,7 +31,7 @@ public:
         map_[from.id().index | (std::uint64_t{from.id().generation} << 32)] = to.id();
     }
 
-private:
+  private:
     std::unordered_map<std::uint64_t, ObjectId> map_;
 };
 
@@ -39,12 +39,12 @@ private:
 // back, stays there; once allowed, the scene switches at the end of that frame and isDone turns
 // true with progress 1.
 class AsyncOperation {
-public:
+  public:
     float progress() const { return progress_; }
     bool isDone() const { return done_; }
     bool allowSceneActivation = true;
 
-private:
+  private:
     friend class World;
     float progress_ = 0.0f;
     bool done_ = false;
@@ -52,7 +52,7 @@ private:
 };
 
 class World {
-public:
+  public:
     World();
     ~World();
     World(const World&) = delete;
@@ -120,7 +120,7 @@ public:
     void OnComponentAttached(Component& c);
     void OnComponentEnabledChanged(Component& c);
 
-private:
+  private:
     struct Task {
         RoutineId id;
         ObjectId owner;
@@ -186,8 +186,14 @@ std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
 }
 
 // Free functions in the style game code expects.
-inline void Destroy(GameObject& go, float delay = 0.0f) { World::Current().Destroy(go, delay); }
-inline void Destroy(Component& c, float delay = 0.0f) { World::Current().Destroy(c, delay); }
-inline void DontDestroyOnLoad(GameObject& go) { World::Current().DontDestroyOnLoad(go); }
+inline void Destroy(GameObject& go, float delay = 0.0f) {
+    World::Current().Destroy(go, delay);
+}
+inline void Destroy(Component& c, float delay = 0.0f) {
+    World::Current().Destroy(c, delay);
+}
+inline void DontDestroyOnLoad(GameObject& go) {
+    World::Current().DontDestroyOnLoad(go);
+}
 
 }  // namespace engine

@@ -8,7 +8,9 @@
 
 namespace {
 
-engine::IAds& Ads() { return engine::Services::Ads(); }
+engine::IAds& Ads() {
+    return engine::Services::Ads();
+}
 
 std::string Describe(const engine::AdError& e) {
     return "code " + std::to_string(e.code) + ", " + e.description;
@@ -24,8 +26,12 @@ void AdsManager::Awake() {
     engine::DontDestroyOnLoad(gameObject());
 }
 
-void AdsManager::OnEnable() { Subscribe(); }
-void AdsManager::OnDisable() { Unsubscribe(); }
+void AdsManager::OnEnable() {
+    Subscribe();
+}
+void AdsManager::OnDisable() {
+    Unsubscribe();
+}
 
 void AdsManager::OnDestroy() {
     Unsubscribe();
@@ -40,7 +46,9 @@ void AdsManager::Start() {
     Ads().Init(appKey);
 }
 
-void AdsManager::OnApplicationPause(bool paused) { Ads().OnApplicationPause(paused); }
+void AdsManager::OnApplicationPause(bool paused) {
+    Ads().OnApplicationPause(paused);
+}
 
 void AdsManager::ShowInterstitialAd() {
     if (Ads().IsInterstitialReady()) {
@@ -61,7 +69,9 @@ void AdsManager::ShowRewardedVideoAd(std::function<void()> onDone) {
     }
 }
 
-bool AdsManager::IsRewardedVideoAvailable() { return Ads().IsRewardedVideoAvailable(); }
+bool AdsManager::IsRewardedVideoAvailable() {
+    return Ads().IsRewardedVideoAvailable();
+}
 
 void AdsManager::Subscribe() {
     Unsubscribe();

@@ -9,7 +9,7 @@
 #include "engine/Signal.h"
 
 class AdsManager : public engine::Component {
-public:
+  public:
     static inline AdsManager* instance = nullptr;
     // The build's application key (9 hex characters), set by the app from its settings.
     static inline std::string appKey;
@@ -29,7 +29,7 @@ public:
     void OnDestroy() override;
     void OnApplicationPause(bool paused) override;
 
-private:
+  private:
     void Subscribe();
     void Unsubscribe();
     std::vector<std::function<void()>> unsubscribe_;

@@ -32,7 +32,8 @@ void GAEventForDamageCommand::Execute() {
         const auto lo = static_cast<float>(DamageEventBreakDown[i]);
         const auto hi = static_cast<float>(DamageEventBreakDown[i + 1]);
         if (lo < percent && percent <= hi) {
-            AnalyticsEvents::DamageRange(enemy, DamageEventBreakDown[i], DamageEventBreakDown[i + 1]);
+            AnalyticsEvents::DamageRange(enemy, DamageEventBreakDown[i],
+                                         DamageEventBreakDown[i + 1]);
             return;
         }
     }

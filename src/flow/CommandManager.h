@@ -9,9 +9,9 @@
 #include "track/EnemyData.h"
 
 class CommandManager {
-public:
+  public:
     class ICommand {
-    public:
+      public:
         virtual ~ICommand() = default;
         virtual void Execute() = 0;
     };
@@ -21,7 +21,7 @@ public:
 
 // Reports how much of the current robot's health is gone, as an average and a 5 % bracket.
 class GAEventForDamageCommand final : public CommandManager::ICommand {
-public:
+  public:
     // `damage` is the robot's remaining health, or 100 when `isFull` (finished).
     GAEventForDamageCommand(int enemy, const EnemyData& table, float value, bool finished)
         : enemyId(enemy), enemyData(&table), damage(value), isFull(finished) {}
@@ -41,7 +41,7 @@ public:
 
 // Shakes a transform's position and rotation together, fading out.
 class CameraShakeCommand final : public CommandManager::ICommand {
-public:
+  public:
     explicit CameraShakeCommand(engine::Transform& target);
     void Execute() override;
 

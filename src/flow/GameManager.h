@@ -5,7 +5,7 @@
 #include "flow/VantorInit.h"
 
 class GameManager {
-public:
+  public:
     static inline int currentLevel = 1;
     static inline bool isLevelComplete = false;
     static inline bool isTutorialEnd = false;

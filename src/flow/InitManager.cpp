@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "content/BuildInfo.h"
+#include "core/Constant.h"
 #include "engine/Log.h"
 #include "engine/Math.h"
 #include "engine/Resources.h"
@@ -12,7 +13,6 @@
 #include "engine/World.h"
 #include "flow/AnalyticsEvents.h"
 #include "flow/VantorInit.h"
-#include "core/Constant.h"
 
 // =================================================================================================
 // InitManager
@@ -20,7 +20,9 @@
 
 namespace {
 // NaN would survive the clamp; a broken progress value shows as 0.
-float Clamped(float v) { return std::isnan(v) ? 0.0f : engine::Mathf::Clamp01(v); }
+float Clamped(float v) {
+    return std::isnan(v) ? 0.0f : engine::Mathf::Clamp01(v);
+}
 }  // namespace
 
 std::string InitManager::PercentText(float progress) {
@@ -172,13 +174,17 @@ void SceneLoadingTextAnimation::LateUpdate() {
     if (auto* t = text.get()) t->text = Current();
 }
 
-void SceneLoadingTextAnimation::OnDestroy() { StopAllCoroutines(); }
+void SceneLoadingTextAnimation::OnDestroy() {
+    StopAllCoroutines();
+}
 
 // =================================================================================================
 // Version label
 // =================================================================================================
 
-std::string GameVersionNumberUtility::version() { return std::string(content::VersionText()); }
+std::string GameVersionNumberUtility::version() {
+    return std::string(content::VersionText());
+}
 
 std::string GameVersionNumberUtility::buildNumber() {
     try {
@@ -200,8 +206,11 @@ std::string GameVersionNumberUtility::buildNumber() {
 
 void GameVersionInfoTextView::OnEnable() {
     if (auto* t = text.get()) {
-        t->text = "v" + GameVersionNumberUtility::version() + "_" + GameVersionNumberUtility::buildNumber();
+        t->text = "v" + GameVersionNumberUtility::version() + "_" +
+                  GameVersionNumberUtility::buildNumber();
     }
 }
 
-void DontDestoryOnLoad::Awake() { engine::DontDestroyOnLoad(gameObject()); }
+void DontDestoryOnLoad::Awake() {
+    engine::DontDestroyOnLoad(gameObject());
+}

@@ -9,7 +9,7 @@
 #include "engine/ui/Graphic.h"
 
 class InitManager : public engine::Component {
-public:
+  public:
     static inline InitManager* instance = nullptr;
 
     engine::Ref<engine::ui::Image> progressSlider;
@@ -30,13 +30,13 @@ public:
     void Start() override;
     void OnDestroy() override;
 
-private:
+  private:
     engine::Routine LoadSequence();
 };
 
 // The intro's closing fade to black, which then loads the game scene.
 class SceneChanger : public engine::Component {
-public:
+  public:
     engine::Ref<engine::ui::Image> img;
     engine::Ref<engine::GameObject> loadingTextView;
 
@@ -48,7 +48,7 @@ public:
 
 // Cycles through a list of loading texts every `delay` seconds of unscaled time.
 class SceneLoadingTextAnimation : public engine::Component {
-public:
+  public:
     engine::Ref<engine::ui::Text> text;
     std::vector<std::string> textList{"Preparing to fight..."};
     float delay = 1.5f;
@@ -60,7 +60,7 @@ public:
 
     int index() const { return index_; }
 
-private:
+  private:
     engine::Routine Cycle();
     const std::string& Current() const;
     int index_ = 0;
@@ -68,13 +68,13 @@ private:
 
 // "v" + version + "_" + build number.
 class GameVersionInfoTextView : public engine::Component {
-public:
+  public:
     engine::Ref<engine::ui::Text> text;
     void OnEnable() override;
 };
 
 class GameVersionNumberUtility {
-public:
+  public:
     static std::string version();
     // The second field of the "build_number" resource ("build:57" gives "57"); "-1" on failure.
     static std::string buildNumber();
@@ -82,6 +82,6 @@ public:
 
 // Marks its object to survive scene loads.
 class DontDestoryOnLoad : public engine::Component {
-public:
+  public:
     void Awake() override;
 };

@@ -22,7 +22,9 @@ void VantorInit::ChooseVariant(int id) {
     }
 }
 
-void VantorInit::Awake() { AnalyticsEvents::Initialize(); }
+void VantorInit::Awake() {
+    AnalyticsEvents::Initialize();
+}
 
 void VantorInit::Start() {
     ChooseVariant(variantID);

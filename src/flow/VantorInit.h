@@ -29,7 +29,7 @@ constexpr GameFeatureType operator&(GameFeatureType a, GameFeatureType b) {
 }
 
 class VantorInit : public engine::Component {
-public:
+  public:
     engine::Ref<engine::GameObject> quilbyObject;
     engine::Ref<engine::GameObject> adsObject;
 
@@ -49,6 +49,6 @@ public:
     void Awake() override;
     void Start() override;
 
-private:
+  private:
     void ReadyToGo();
 };

@@ -17,7 +17,8 @@ EnumManager::EnemyTypes ParseType(const nlohmann::json& v, const std::string& wh
     } else if (v.is_string()) {
         const auto s = v.get<std::string>();
         for (std::size_t i = 0; i < EnumManager::kEnemyTypeNames.size(); ++i) {
-            if (s == EnumManager::kEnemyTypeNames[i]) return static_cast<EnumManager::EnemyTypes>(i);
+            if (s == EnumManager::kEnemyTypeNames[i])
+                return static_cast<EnumManager::EnemyTypes>(i);
         }
     }
     throw std::runtime_error(where + ": enemyType must be one of the robot kinds");

@@ -13,7 +13,7 @@ struct AudioClip;
 }
 
 class EnemyData {
-public:
+  public:
     struct EnemyInfo {
         EnumManager::EnemyTypes enemyType = EnumManager::EnemyTypes::Red_Robot;
         std::string enemyName;

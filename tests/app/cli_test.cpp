@@ -1,6 +1,7 @@
 // Runs the marrow executable as a player or a script would.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <stb/stb_image.h>
 
 #include <array>
 #include <chrono>
@@ -11,8 +12,6 @@
 #include <sstream>
 #include <string>
 
-#include <stb/stb_image.h>
-
 namespace fs = std::filesystem;
 
 namespace {
@@ -22,7 +21,9 @@ struct Result {
     std::string out;  // standard output and error together
 };
 
-std::string Binary() { return MARROW_EXECUTABLE; }
+std::string Binary() {
+    return MARROW_EXECUTABLE;
+}
 
 // In the sanitizer build a window run would report Mesa's and D-Bus's one-time allocations
 // as leaks; the headless runs keep leak checking on.
@@ -58,7 +59,7 @@ int Count(const std::string& text, const std::string& what) {
 }
 
 class Cli : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = fs::temp_directory_path() /
               ("marrow-cli-" + std::to_string(::getpid()) + "-" +
@@ -99,7 +100,8 @@ TEST_F(Cli, TapVariantHasNoIntro) {
     const std::string events = ReadFile(dir / "analytics.jsonl");
     EXPECT_EQ(Count(events, "Game_Open"), 1);
     EXPECT_EQ(Count(events, "Intro_Start"), 0);
-    EXPECT_THAT(RunMarrow("--dump-prefs " + DataDir()).out, ::testing::HasSubstr("FirstTime\tint\t1"));
+    EXPECT_THAT(RunMarrow("--dump-prefs " + DataDir()).out,
+                ::testing::HasSubstr("FirstTime\tint\t1"));
 }
 
 TEST_F(Cli, DumpPrefsNeverWrites) {
@@ -116,11 +118,11 @@ TEST_F(Cli, BadInputGivesOneLineAndExitTwo) {
         std::string args;
         std::string mentions;
     };
-    for (const Case& c : {Case{"--bogus", "--bogus"}, Case{"--frames -3", "--frames"},
-                          Case{"--input " + (dir / "missing.json").string(), "missing.json"},
-                          Case{"--input " + (dir / "bad.json").string(), "bad.json"},
-                          Case{"--log-level loud", "--log-level"},
-                          Case{"--window 12by7", "--window"}}) {
+    for (const Case& c :
+         {Case{"--bogus", "--bogus"}, Case{"--frames -3", "--frames"},
+          Case{"--input " + (dir / "missing.json").string(), "missing.json"},
+          Case{"--input " + (dir / "bad.json").string(), "bad.json"},
+          Case{"--log-level loud", "--log-level"}, Case{"--window 12by7", "--window"}}) {
         const Result r = RunMarrow(c.args + " --headless --frames 1 " + DataDir());
         EXPECT_EQ(r.code, 2) << c.args << ": " << r.out;
         EXPECT_EQ(Count(r.out, "\n"), 1) << c.args << ": " << r.out;
@@ -158,9 +160,9 @@ TEST_F(Cli, LoadingScreenshotShowsBarAndPercentage) {
 TEST_F(Cli, HelpListsEveryOption) {
     const Result r = RunMarrow("--help");
     EXPECT_EQ(r.code, 0);
-    for (const char* opt : {"--headless", "--frames", "--seed", "--data-dir", "--input",
-                            "--log-level", "--variant", "--dump-prefs", "--screenshot", "--window",
-                            "--fullscreen", "--demo"}) {
+    for (const char* opt :
+         {"--headless", "--frames", "--seed", "--data-dir", "--input", "--log-level", "--variant",
+          "--dump-prefs", "--screenshot", "--window", "--fullscreen", "--demo"}) {
         EXPECT_THAT(r.out, ::testing::HasSubstr(opt));
     }
 }

@@ -6,7 +6,7 @@
 namespace {
 
 class AdCardTest : public testing_support::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         engine::BuiltInAdSettings s;

@@ -3,14 +3,14 @@
 #include "engine/Templates.h"
 #include "support/EngineFixture.h"
 
+using ::testing::ElementsAre;
 using testing_support::EngineTest;
 using testing_support::Recorder;
-using ::testing::ElementsAre;
 
 namespace {
 
 class LifecycleTest : public EngineTest {
-protected:
+  protected:
     std::vector<std::string> journal;
 };
 
@@ -26,7 +26,7 @@ TEST_F(LifecycleTest, AwakeAndEnableAtOnceStartBeforeFirstUpdate) {
 
 // A component created during Update starts in the next frame, before its own first Update.
 class Spawner : public engine::Component {
-public:
+  public:
     explicit Spawner(std::vector<std::string>* j) : journal(j) {}
     void Update() override {
         if (!spawned) {
@@ -46,8 +46,8 @@ TEST_F(LifecycleTest, ObjectCreatedMidFrameStartsNextFrame) {
     ASSERT_NE(s.spawned, nullptr);
     EXPECT_EQ(s.spawned->updates, 0);
     Frames(1);
-    EXPECT_THAT(journal, ElementsAre("late.Awake", "late.OnEnable", "spawned", "late.Start",
-                                     "late.Update"));
+    EXPECT_THAT(journal,
+                ElementsAre("late.Awake", "late.OnEnable", "spawned", "late.Start", "late.Update"));
 }
 
 TEST_F(LifecycleTest, InactiveObjectWaitsForActivationBeforeAwake) {
@@ -115,7 +115,10 @@ TEST_F(LifecycleTest, ConstructionBatchDefersAwakeUntilTreeExists) {
 
 TEST_F(LifecycleTest, DestroyAtEndOfFrameAndHandlesReadEmpty) {
     struct SelfDestroy : engine::Component {
-        void Update() override { engine::Destroy(gameObject()); ++ran; }
+        void Update() override {
+            engine::Destroy(gameObject());
+            ++ran;
+        }
         int ran = 0;
     };
     auto& go = engine::GameObject::Create("d");

@@ -6,7 +6,7 @@ using testing_support::EngineTest;
 namespace {
 
 class Seq : public engine::Component {
-public:
+  public:
     std::vector<std::string> log;
     bool flag = false;
 
@@ -64,8 +64,8 @@ TEST_F(RoutineTest, NextFrameConditionAndNesting) {
     Frames(3);
     s.flag = true;
     Frames(1);
-    EXPECT_EQ(s.log, (std::vector<std::string>{"f0", "inner", "f1", "inner done", "outer done", "f2",
-                                               "flag"}));
+    EXPECT_EQ(s.log, (std::vector<std::string>{"f0", "inner", "f1", "inner done", "outer done",
+                                               "f2", "flag"}));
     EXPECT_EQ(world().RoutineCount(), 0u);
 }
 

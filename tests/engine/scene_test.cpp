@@ -1,5 +1,5 @@
-#include "engine/backend/HeadlessBackend.h"
 #include "engine/Input.h"
+#include "engine/backend/HeadlessBackend.h"
 #include "support/EngineFixture.h"
 
 using testing_support::EngineTest;
@@ -8,7 +8,7 @@ using testing_support::Recorder;
 namespace {
 
 class SceneTest : public EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         world().RegisterScene(0, "zero", [] { engine::GameObject::Create("zero-object"); });
@@ -98,8 +98,10 @@ TEST_F(SceneTest, HeadlessBackendPlaysPointerScript) {
     struct Watch : engine::Component {
         std::vector<std::string> seen;
         void Update() override {
-            if (engine::Input::GetMouseButtonDown(0)) seen.push_back("down@" + std::to_string(engine::Time::frameCount()));
-            if (engine::Input::GetMouseButtonUp(0)) seen.push_back("up@" + std::to_string(engine::Time::frameCount()));
+            if (engine::Input::GetMouseButtonDown(0))
+                seen.push_back("down@" + std::to_string(engine::Time::frameCount()));
+            if (engine::Input::GetMouseButtonUp(0))
+                seen.push_back("up@" + std::to_string(engine::Time::frameCount()));
         }
     };
     auto& w = engine::GameObject::Create().AddComponent<Watch>();

@@ -1,7 +1,7 @@
 #include "support/EngineFixture.h"
 
-using testing_support::EngineTest;
 using engine::Vec3;
+using testing_support::EngineTest;
 
 namespace {
 

@@ -14,7 +14,7 @@ using Event = engine::RecordingAnalytics::Event;
 namespace {
 
 class AnalyticsTest : public testing_support::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         auto rec = std::make_unique<engine::RecordingAnalytics>();
@@ -47,21 +47,37 @@ struct DamageCase {
 
 TEST_F(AnalyticsTest, DamageReportPercentAndBracket) {
     const std::vector<DamageCase> cases = {
-        {0, 150, false, 1, {{"Damage:red_robot_avg", 25.0f}, {"Damage:red_robot:damage_20_25", {}}}},
+        {0,
+         150,
+         false,
+         1,
+         {{"Damage:red_robot_avg", 25.0f}, {"Damage:red_robot:damage_20_25", {}}}},
         {0, 200, false, 1, {{"Damage:red_robot_avg", 0.0f}}},
         {1, 199, false, 1, {{"Damage:big_horn_avg", 0.5f}, {"Damage:big_horn:damage_0_5", {}}}},
-        {2, 0, false, 4, {{"Damage:mega_robot_avg", 100.0f}, {"Damage:mega_robot:damage_100", {}},
-                          {"EnemyCompleted:mega_robot:level_004", {}}}},
-        {6, 100, true, 12, {{"Damage:mad_eye_avg", 100.0f}, {"Damage:mad_eye:damage_100", {}},
-                            {"EnemyCompleted:mad_eye:level_012", {}}}},
+        {2,
+         0,
+         false,
+         4,
+         {{"Damage:mega_robot_avg", 100.0f},
+          {"Damage:mega_robot:damage_100", {}},
+          {"EnemyCompleted:mega_robot:level_004", {}}}},
+        {6,
+         100,
+         true,
+         12,
+         {{"Damage:mad_eye_avg", 100.0f},
+          {"Damage:mad_eye:damage_100", {}},
+          {"EnemyCompleted:mad_eye:level_012", {}}}},
         {3, 250, false, 1, {{"Damage:rock_man_avg", 0.0f}}},  // above full health: nothing gone
         {5, 2, false, 1, {{"Damage:alien_avg", 99.0f}, {"Damage:alien:damage_95_100", {}}}},
     };
     for (const auto& c : cases) {
         analytics->events.clear();
         GameManager::currentLevel = c.level;
-        CommandManager::TriggerCommand(GAEventForDamageCommand(c.enemy, table, c.remaining, c.finished));
-        EXPECT_EQ(analytics->events, c.expected) << "enemy " << c.enemy << " remaining " << c.remaining;
+        CommandManager::TriggerCommand(
+            GAEventForDamageCommand(c.enemy, table, c.remaining, c.finished));
+        EXPECT_EQ(analytics->events, c.expected)
+            << "enemy " << c.enemy << " remaining " << c.remaining;
     }
 }
 
@@ -85,22 +101,21 @@ TEST_F(AnalyticsTest, EventNamesOfTheCatalogue) {
     AnalyticsEvents::UpgradeSkillsUnlock(3);
     AnalyticsEvents::GunUnlocked(1);
     AnalyticsEvents::EnemyCompleted(EnumManager::EnemyTypes::Zombie, 1234);
-    EXPECT_EQ(analytics->events,
-              (std::vector<Event>{{"Track_Finish:lvl_3", {}},
-                                  {"Level_time:lvl_3", 12.0f},
-                                  {"Level_time:lvl_3", 14.0f},
-                                  {"Upgrade:Human:level_5", {}},
-                                  {"Upgrade:Coins:level_2", {}},
-                                  {"Upgrade:Skills:Clicked", {}},
-                                  {"Upgrade:Skills:Unlock:skill_3", {}},
-                                  {"Gun_Unlocked:item_1", {}},
-                                  {"EnemyCompleted:zombie:level_1234", {}}}));
+    EXPECT_EQ(analytics->events, (std::vector<Event>{{"Track_Finish:lvl_3", {}},
+                                                     {"Level_time:lvl_3", 12.0f},
+                                                     {"Level_time:lvl_3", 14.0f},
+                                                     {"Upgrade:Human:level_5", {}},
+                                                     {"Upgrade:Coins:level_2", {}},
+                                                     {"Upgrade:Skills:Clicked", {}},
+                                                     {"Upgrade:Skills:Unlock:skill_3", {}},
+                                                     {"Gun_Unlocked:item_1", {}},
+                                                     {"EnemyCompleted:zombie:level_1234", {}}}));
 }
 
 // ---- ads ----------------------------------------------------------------------------------------
 
 class AdsTest : public testing_support::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         auto ads = std::make_unique<engine::RecordingAds>();

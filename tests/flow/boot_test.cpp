@@ -24,16 +24,15 @@ struct VariantCase {
 };
 
 TEST(Variant, TableOfVariantNumbers) {
-    for (const VariantCase& c : {VariantCase{0, VarientTypes::TurnBasedFightWithSkillAndButtonsFight,
-                                             false, "Variant : Control_Variant"},
-                                 VariantCase{1, VarientTypes::TapVariant, false,
-                                             "Variant : Tap_Variant"},
-                                 VariantCase{2, VarientTypes::TapVariant, true,
-                                             "Variant : Tap_Variant + jump"},
-                                 VariantCase{3, VarientTypes::TurnBasedFightWithSkillAndButtonsFight,
-                                             false, "Variant : Control_Variant"},
-                                 VariantCase{-4, VarientTypes::TurnBasedFightWithSkillAndButtonsFight,
-                                             false, "Variant : Control_Variant"}}) {
+    for (const VariantCase& c :
+         {VariantCase{0, VarientTypes::TurnBasedFightWithSkillAndButtonsFight, false,
+                      "Variant : Control_Variant"},
+          VariantCase{1, VarientTypes::TapVariant, false, "Variant : Tap_Variant"},
+          VariantCase{2, VarientTypes::TapVariant, true, "Variant : Tap_Variant + jump"},
+          VariantCase{3, VarientTypes::TurnBasedFightWithSkillAndButtonsFight, false,
+                      "Variant : Control_Variant"},
+          VariantCase{-4, VarientTypes::TurnBasedFightWithSkillAndButtonsFight, false,
+                      "Variant : Control_Variant"}}) {
         VantorInit::_gameFeatures = GameFeatureType::None;
         engine::Log::Clear();
         VantorInit::ChooseVariant(c.id);
@@ -53,7 +52,8 @@ TEST(Variant, FeatureTestNeedsEveryBit) {
     VantorInit::_gameFeatures = GameFeatureType::Feature_1;
     EXPECT_TRUE(VantorInit::IsFeatureEnable(GameFeatureType::None));
     EXPECT_TRUE(VantorInit::IsFeatureEnable(GameFeatureType::Feature_1));
-    EXPECT_FALSE(VantorInit::IsFeatureEnable(GameFeatureType::Feature_1 | GameFeatureType::Feature_2));
+    EXPECT_FALSE(
+        VantorInit::IsFeatureEnable(GameFeatureType::Feature_1 | GameFeatureType::Feature_2));
     EXPECT_FALSE(VantorInit::IsFeatureEnable(GameFeatureType::Feature_4));
     VantorInit::_gameFeatures = GameFeatureType::None;
     EXPECT_TRUE(VantorInit::IsFeatureEnable(GameFeatureType::None));
@@ -64,10 +64,10 @@ TEST(LoadingBar, PercentRoundsHalfToEvenAndClamps) {
         float progress;
         const char* text;
     };
-    for (const Case& c : {Case{0.0f, "0%"}, Case{0.125f, "12%"}, Case{0.135f, "14%"},
-                          Case{0.4f, "40%"}, Case{0.005f, "0%"}, Case{0.875f, "88%"},
-                          Case{1.0f, "100%"}, Case{1.7f, "100%"}, Case{-0.3f, "0%"},
-                          Case{std::nanf(""), "0%"}}) {
+    for (const Case& c :
+         {Case{0.0f, "0%"}, Case{0.125f, "12%"}, Case{0.135f, "14%"}, Case{0.4f, "40%"},
+          Case{0.005f, "0%"}, Case{0.875f, "88%"}, Case{1.0f, "100%"}, Case{1.7f, "100%"},
+          Case{-0.3f, "0%"}, Case{std::nanf(""), "0%"}}) {
         EXPECT_EQ(InitManager::PercentText(c.progress), c.text) << c.progress;
     }
 }
@@ -86,7 +86,7 @@ TEST(VersionLabel, BuildNumberFieldOrMinusOne) {
 // ---- whole loading scene ----------------------------------------------------------------------
 
 class BootScene : public testing_support::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         engine::PlayerPrefs::Install(std::make_unique<engine::MemoryPreferenceStore>());

@@ -13,7 +13,7 @@
 namespace testing_support {
 
 class EngineTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { engine::Log::Clear(); }
     engine::Engine engine;
     engine::World& world() { return engine.world(); }
@@ -22,7 +22,7 @@ protected:
 
 // Appends "<name>.<Callback>" for each lifecycle callback to a shared journal.
 class Recorder : public engine::Component {
-public:
+  public:
     Recorder(std::vector<std::string>* journal, std::string tagName)
         : journal_(journal), tag_(std::move(tagName)) {}
     void Awake() override { Note("Awake"); }
@@ -41,7 +41,7 @@ public:
     int lateUpdates = 0;
     int fixedUpdates = 0;
 
-private:
+  private:
     void Note(const char* what) { journal_->push_back(tag_ + "." + what); }
     std::vector<std::string>* journal_;
     std::string tag_;

@@ -9,7 +9,7 @@ namespace engine {
 class Engine;
 
 struct BackendSettings {
-    int width = 720;   // portrait 9:16
+    int width = 720;  // portrait 9:16
     int height = 1280;
     bool fullscreen = false;
     std::string title = "Marrow";
@@ -17,7 +17,7 @@ struct BackendSettings {
 };
 
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
     // Prepares the backend; false (with a logged reason) when it cannot run here.
     virtual bool Init(const BackendSettings& settings) = 0;

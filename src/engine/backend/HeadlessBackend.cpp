@@ -55,8 +55,9 @@ std::vector<PointerEvent> ParsePointerScript(const std::string& text) {
         }
         out.push_back(e);
     }
-    std::stable_sort(out.begin(), out.end(),
-                     [](const PointerEvent& a, const PointerEvent& b) { return a.frame < b.frame; });
+    std::stable_sort(out.begin(), out.end(), [](const PointerEvent& a, const PointerEvent& b) {
+        return a.frame < b.frame;
+    });
     return out;
 }
 
@@ -84,9 +85,14 @@ bool HeadlessBackend::PollEvents() {
         const PointerEvent& e = script_[next_++];
         if (e.position) Input::SetPointer(*e.position);
         switch (e.action) {
-            case PointerEvent::Action::Press: Input::Press(); break;
-            case PointerEvent::Action::Release: Input::Release(); break;
-            case PointerEvent::Action::Move: break;
+            case PointerEvent::Action::Press:
+                Input::Press();
+                break;
+            case PointerEvent::Action::Release:
+                Input::Release();
+                break;
+            case PointerEvent::Action::Move:
+                break;
         }
     }
     return true;

@@ -25,7 +25,7 @@ std::vector<PointerEvent> ParsePointerScript(const std::string& json);
 std::vector<PointerEvent> LoadPointerScript(const std::string& path);
 
 class HeadlessBackend final : public Backend {
-public:
+  public:
     explicit HeadlessBackend(std::vector<PointerEvent> script = {}, float frameTime = 1.0f / 30.0f)
         : script_(std::move(script)), frameTime_(frameTime) {}
 
@@ -35,7 +35,7 @@ public:
     double RealNow() override { return now_; }
     void Present(Engine&) override {}
 
-private:
+  private:
     std::vector<PointerEvent> script_;
     float frameTime_;
     double now_ = 0.0;
