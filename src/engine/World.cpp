@@ -270,6 +270,13 @@ std::vector<GameObject*> World::RootObjects() const {
     return out;
 }
 
+std::vector<const GameObject*> World::AllObjects() const {
+    std::vector<const GameObject*> out;
+    out.reserve(objects_.size());
+    for (const auto& o : objects_) out.push_back(o.get());
+    return out;
+}
+
 GameObject& World::Clone(GameObject& original, Transform* parent) {
     CloneMap map;
     std::vector<std::pair<GameObject*, GameObject*>> pairs;

@@ -76,6 +76,8 @@ class World {
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
     std::vector<GameObject*> RootObjects() const;
+    // Every object, in creation order (inactive ones and those awaiting destruction included).
+    std::vector<const GameObject*> AllObjects() const;
 
     // Objects built between Begin and End get Awake/OnEnable only when the outermost batch ends,
     // so that a component's Awake sees all its siblings. Templates and scene builders use it.
