@@ -75,6 +75,7 @@ void World::EndConstruction() {
 
 void World::OnComponentAttached(Component& c) {
     if (c.owner_->constructing_) return;  // handled when the batch ends
+    if (c.owner_->destroyed_) return;     // added while dying: never wakes
     const bool want = c.owner_->activeInHierarchy() && c.enabled_;
     if (want) SetOn(c, true);
 }
@@ -201,18 +202,22 @@ void World::DestroyNow(GameObject& go) {
         DestroyNow(go.transform_.children_.back()->gameObject());
     }
     go.destroyed_ = true;
-    for (auto& c : go.components_) {
-        c->destroying_ = true;
-        if (c->isOn_) {
-            c->isOn_ = false;
-            RemoveFromLists(*c);
-            c->OnDisable();
+    // Index loops: a callback may still add a component to the dying object.
+    for (std::size_t i = 0; i < go.components_.size(); ++i) {
+        Component& c = *go.components_[i];
+        c.destroying_ = true;
+        if (c.isOn_) {
+            c.isOn_ = false;
+            RemoveFromLists(c);
+            c.OnDisable();
         }
     }
     StopRoutinesOfObject(go);
-    for (auto& c : go.components_) {
-        RemoveFromLists(*c);
-        if (c->awoken_) c->OnDestroy();
+    for (std::size_t i = 0; i < go.components_.size(); ++i) {
+        Component& c = *go.components_[i];
+        c.destroying_ = true;
+        RemoveFromLists(c);
+        if (c.awoken_) c.OnDestroy();
     }
     for (auto& cb : onObjectDestroyed) cb(go);
     go.transform_.DetachFromParent();

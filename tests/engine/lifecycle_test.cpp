@@ -194,3 +194,21 @@ TEST_F(LifecycleTest, FixedStepsFollowScaledTime) {
 }
 
 }  // namespace
+
+namespace {
+
+// A component that adds another while its object is being destroyed: the newcomer never wakes
+// and nothing reads freed memory.
+TEST_F(LifecycleTest, ComponentAddedWhileDyingNeverWakes) {
+    struct Adder : engine::Component {
+        std::vector<std::string>* journal = nullptr;
+        void OnDestroy() override { gameObject().AddComponent<Recorder>(journal, "late"); }
+    };
+    auto& go = engine::GameObject::Create("dying");
+    go.AddComponent<Adder>().journal = &journal;
+    engine::Destroy(go);
+    Frames(1);
+    EXPECT_TRUE(journal.empty());
+}
+
+}  // namespace
