@@ -57,20 +57,17 @@ GameObject& Templates::Instantiate(std::string_view name, const Vec3& position,
     if (it == Registry().end()) {
         throw std::out_of_range("unknown template \"" + std::string(name) + "\"");
     }
-    World& w = World::Current();
-    w.BeginConstruction();
-    GameObject* root = nullptr;
-    try {
-        root = &it->second();
-        if (parent) root->transform().SetParent(parent, false);
-        root->transform().SetPosition(position);
-        root->transform().SetRotation(rotation);
-    } catch (...) {
-        w.EndConstruction();
-        throw;
-    }
-    w.EndConstruction();
-    return *root;
+    // Placed inside the batch, so Awake already sees the final position.
+    const Factory& factory = it->second;
+    return engine::Instantiate(
+        [&]() -> GameObject& {
+            GameObject& root = factory();
+            if (parent) root.transform().SetParent(parent, false);
+            root.transform().SetPosition(position);
+            root.transform().SetRotation(rotation);
+            return root;
+        },
+        nullptr);
 }
 
 GameObject& Instantiate(GameObject& original, Transform* parent) {

@@ -9,7 +9,6 @@
 namespace engine {
 namespace {
 World* g_current = nullptr;
-constexpr int kListOfPhase[3] = {0, 1, 2};
 constexpr unsigned kPhaseBit[3] = {kPhaseUpdate, kPhaseFixedUpdate, kPhaseLateUpdate};
 }  // namespace
 
@@ -134,7 +133,7 @@ void World::SetOn(Component& c, bool on) {
 void World::AddToLists(Component& c) {
     for (int p = 0; p < 3; ++p) {
         if (!(c.phases_ & kPhaseBit[p]) || c.listIndex_[p] >= 0) continue;
-        auto& list = lists_[kListOfPhase[p]];
+        auto& list = lists_[p];
         c.listIndex_[p] = static_cast<int>(list.size());
         list.push_back(&c);
     }
@@ -144,7 +143,7 @@ void World::RemoveFromLists(Component& c) {
     for (int p = 0; p < 3; ++p) {
         const int i = c.listIndex_[p];
         if (i < 0) continue;
-        auto& list = lists_[kListOfPhase[p]];
+        auto& list = lists_[p];
         Component* last = list.back();
         list[static_cast<std::size_t>(i)] = last;
         last->listIndex_[p] = i;
@@ -570,8 +569,6 @@ bool World::ResumeTask(Task& task) {
 void World::RunRoutines() {
     const double now = Time::timeAsDouble();
     const double real = Time::realtimeAsDouble();
-    const std::int64_t frame = Time::frameCount();
-    (void)frame;
     std::vector<RoutineId> ids;
     ids.reserve(routines_.size());
     for (const Task& t : routines_) ids.push_back(t.id);
