@@ -7,11 +7,11 @@
 #include "content/GameContent.h"
 #include "core/PreferenceDump.h"
 #include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Preferences.h"
-#include "engine/Random.h"
-#include "engine/SqlitePreferenceStore.h"
-#include "engine/Tween.h"
+#include "engine/base/Log.h"
+#include "engine/prefs/Preferences.h"
+#include "engine/base/Random.h"
+#include "engine/prefs/SqlitePreferenceStore.h"
+#include "engine/animation/Tween.h"
 #include "engine/backend/HeadlessBackend.h"
 #include "engine/render/Camera.h"
 #include "engine/services/AdAppKey.h"
@@ -20,7 +20,7 @@
 #include "flow/AdsManager.h"
 #include "flow/VantorInit.h"
 #ifdef MARROW_HAS_DESKTOP
-#include "engine/backend/desktop/DesktopBackend.h"
+#include "engine/backend/sdl/DesktopBackend.h"
 #endif
 
 namespace {

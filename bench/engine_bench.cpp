@@ -3,9 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/Time.h"
-#include "engine/Tween.h"
+#include "engine/scene/GameObject.h"
+#include "engine/base/Time.h"
+#include "engine/animation/Tween.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Log.h"
-#include "engine/SqlitePreferenceStore.h"
+#include "engine/base/Log.h"
+#include "engine/prefs/SqlitePreferenceStore.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "content/UiKit.h"
-#include "engine/Time.h"
+#include "engine/base/Time.h"
 #include "engine/services/BuiltInAdProvider.h"
 #include "engine/services/Services.h"
 

@@ -2,8 +2,8 @@
 // The built-in ad provider's full-screen card: what an ad looks like on this platform. It
 // shows the kind of ad and a countdown; a rewarded video's close button ends it early (and so
 // pays nothing).
-#include "engine/Component.h"
-#include "engine/GameObject.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/Input.h"
-#include "engine/Random.h"
-#include "engine/Time.h"
+#include "engine/scene/GameObject.h"
+#include "engine/input/Input.h"
+#include "engine/base/Random.h"
+#include "engine/base/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"

@@ -2,9 +2,9 @@
 
 #include "content/AdCardView.h"
 #include "content/UiKit.h"
-#include "engine/AudioSource.h"
-#include "engine/Input.h"
-#include "engine/Time.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/input/Input.h"
+#include "engine/base/Time.h"
 #include "flow/AdsManager.h"
 #include "flow/GameManager.h"
 #include "flow/InitManager.h"

@@ -5,7 +5,7 @@
 #include "content/EmbeddedData.h"
 #include "content/FlowScenes.h"
 #include "engine/Engine.h"
-#include "engine/Resources.h"
+#include "engine/resource/Resources.h"
 
 namespace content {
 

@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "core/IdleCurrencyExtension.h"
-#include "engine/Log.h"
-#include "engine/Preferences.h"
+#include "engine/base/Log.h"
+#include "engine/prefs/Preferences.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <charconv>
 
 #include "core/NumberText.h"
-#include "engine/Log.h"
-#include "engine/Preferences.h"
+#include "engine/base/Log.h"
+#include "engine/prefs/Preferences.h"
 
 namespace MyCurrency {
 

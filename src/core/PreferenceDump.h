@@ -6,6 +6,6 @@
 // one line.
 #include <string>
 
-#include "engine/Preferences.h"
+#include "engine/prefs/Preferences.h"
 
 std::string DumpPreferences(const engine::PreferenceStore& store);

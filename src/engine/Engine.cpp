@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "engine/Input.h"
-#include "engine/Random.h"
-#include "engine/Time.h"
+#include "engine/input/Input.h"
+#include "engine/base/Random.h"
+#include "engine/base/Time.h"
 
 namespace engine {
 namespace {

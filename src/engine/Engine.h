@@ -10,7 +10,7 @@
 #include <typeindex>
 #include <vector>
 
-#include "engine/World.h"
+#include "engine/scene/World.h"
 
 namespace engine {
 

@@ -1,8 +1,8 @@
 #include "flow/AdsManager.h"
 
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/World.h"
+#include "engine/scene/GameObject.h"
+#include "engine/base/Log.h"
+#include "engine/scene/World.h"
 #include "engine/services/AdAppKey.h"
 #include "engine/services/Services.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Signal.h"
+#include "engine/scene/Component.h"
+#include "engine/base/Signal.h"
 
 class AdsManager : public engine::Component {
   public:

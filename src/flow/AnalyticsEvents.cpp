@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "engine/Math.h"
+#include "engine/base/Math.h"
 #include "engine/services/Services.h"
 
 namespace AnalyticsEvents {

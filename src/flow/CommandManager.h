@@ -3,9 +3,9 @@
 #include <array>
 #include <memory>
 
-#include "engine/Math.h"
-#include "engine/Object.h"
-#include "engine/Transform.h"
+#include "engine/base/Math.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Transform.h"
 #include "track/EnemyData.h"
 
 class CommandManager {

@@ -6,11 +6,11 @@
 
 #include "content/BuildInfo.h"
 #include "core/Constant.h"
-#include "engine/Log.h"
-#include "engine/Math.h"
-#include "engine/Resources.h"
-#include "engine/Time.h"
-#include "engine/World.h"
+#include "engine/base/Log.h"
+#include "engine/base/Math.h"
+#include "engine/resource/Resources.h"
+#include "engine/base/Time.h"
+#include "engine/scene/World.h"
 #include "flow/AnalyticsEvents.h"
 #include "flow/VantorInit.h"
 

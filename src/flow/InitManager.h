@@ -4,8 +4,8 @@
 // bar has shown 100 %.
 #include <string>
 
-#include "engine/Component.h"
-#include "engine/Object.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
 #include "engine/ui/Graphic.h"
 
 class InitManager : public engine::Component {

@@ -1,6 +1,6 @@
 #include "flow/VantorInit.h"
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 #include "flow/AnalyticsEvents.h"
 
 void VantorInit::ChooseVariant(int id) {

@@ -1,7 +1,7 @@
 #include "presentation/DetectCollision.h"
 
-#include "engine/Collider.h"
-#include "engine/GameObject.h"
+#include "engine/physics/Collider.h"
+#include "engine/scene/GameObject.h"
 
 void DetectCollision::Awake() {
     if (!rb) rb = GetComponent<engine::Rigidbody>();

@@ -1,8 +1,8 @@
 #include "presentation/EffectManager.h"
 
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/Templates.h"
+#include "engine/scene/GameObject.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Templates.h"
 #include "engine/render/ParticleSystem.h"
 
 EffectManager* EffectManager::instance = nullptr;

@@ -1,10 +1,10 @@
 #pragma once
 // Idle motion driven from Update: spinning, circling and card rocking. These hold no game state;
 // they only move the transforms they are given.
-#include "engine/Component.h"
-#include "engine/Math.h"
-#include "engine/Object.h"
-#include "engine/Transform.h"
+#include "engine/scene/Component.h"
+#include "engine/base/Math.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Transform.h"
 
 // Turns `target` about `axis` (in its own space) at `speed` degrees per second.
 class ConstantRotation : public engine::Component {

@@ -1,7 +1,7 @@
 #include "presentation/ParticleCleanup.h"
 
-#include "engine/GameObject.h"
-#include "engine/World.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
 
 void ParticleAutoDestroy::OnEnable() {
     if (!particles) particles = GetComponent<engine::ParticleSystem>();

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "core/Constant.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 
 namespace {
 

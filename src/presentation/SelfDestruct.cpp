@@ -1,6 +1,6 @@
 #include "presentation/SelfDestruct.h"
 
-#include "engine/World.h"
+#include "engine/scene/World.h"
 
 void SelfDestruct::Start() {
     if (selfdestruct_in != 0.0f) engine::Destroy(gameObject(), selfdestruct_in);

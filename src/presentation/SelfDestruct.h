@@ -1,7 +1,7 @@
 #pragma once
 // Components that remove their own object after a fixed time.
-#include "engine/Component.h"
-#include "engine/Routine.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Routine.h"
 
 // Destroys the object `selfdestruct_in` seconds after it starts (never when that is 0).
 class SelfDestruct : public engine::Component {

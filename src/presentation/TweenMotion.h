@@ -1,8 +1,8 @@
 #pragma once
 // Idle motion run by looping tweens while the component is enabled; disabling it cancels them.
-#include "engine/Component.h"
-#include "engine/GameObject.h"
-#include "engine/Object.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Object.h"
 
 // Spins the object: about its local forward axis (one turn per speed_Z seconds) when `z`,
 // else about its up axis (one turn per speed_Z seconds when `y`, per speed_Other otherwise).

@@ -2,8 +2,8 @@
 // Registry of the shared on-screen effect views, so hazards and fights can reach them without
 // wiring of their own. The view classes belong to the fight and economy code; they are only
 // named here, and whoever calls through a field includes the view's own header.
-#include "engine/Component.h"
-#include "engine/Object.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
 
 class DamageEffectView;
 class SkillFallingEffectView;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/Collider.h"
-#include "engine/Rigidbody.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "presentation/DetectCollision.h"
 #include "support/EngineFixture.h"
 

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "engine/Templates.h"
+#include "engine/scene/Templates.h"
 #include "engine/render/ParticleSystem.h"
 #include "presentation/EffectManager.h"
 #include "presentation/ParticleCleanup.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/Templates.h"
+#include "engine/scene/Templates.h"
 #include "presentation/IdleMotion.h"
 #include "presentation/SelfDestruct.h"
 #include "support/EngineFixture.h"

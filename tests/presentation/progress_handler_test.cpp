@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Constant.h"
-#include "engine/Preferences.h"
+#include "engine/prefs/Preferences.h"
 #include "engine/ui/RectTransform.h"
 #include "presentation/ProgressHandler.h"
 #include "support/EngineFixture.h"

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/Random.h"
-#include "engine/Tween.h"
+#include "engine/base/Random.h"
+#include "engine/animation/Tween.h"
 #include "presentation/TweenMotion.h"
 #include "support/EngineFixture.h"
 

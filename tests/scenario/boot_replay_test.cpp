@@ -4,9 +4,9 @@
 
 
 #include "content/GameContent.h"
-#include "engine/Input.h"
-#include "engine/Preferences.h"
-#include "engine/Random.h"
+#include "engine/input/Input.h"
+#include "engine/prefs/Preferences.h"
+#include "engine/base/Random.h"
 #include "engine/backend/HeadlessBackend.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/Services.h"

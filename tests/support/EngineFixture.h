@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/Time.h"
+#include "engine/scene/GameObject.h"
+#include "engine/base/Log.h"
+#include "engine/base/Time.h"
 
 namespace testing_support {
 

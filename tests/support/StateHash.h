@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "core/PreferenceDump.h"
-#include "engine/Preferences.h"
-#include "engine/World.h"
+#include "engine/prefs/Preferences.h"
+#include "engine/scene/World.h"
 
 namespace testing_support {
 

@@ -1,7 +1,7 @@
 #include "engine/backend/Backend.h"
 
 #include "engine/Engine.h"
-#include "engine/Input.h"
+#include "engine/input/Input.h"
 
 namespace engine {
 

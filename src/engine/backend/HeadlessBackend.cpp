@@ -6,7 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "engine/Input.h"
+#include "engine/input/Input.h"
 
 namespace engine {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Math.h"
+#include "engine/base/Math.h"
 #include "engine/backend/Backend.h"
 
 namespace engine {

@@ -5,9 +5,9 @@
 // axis; screen points are pixels of the Screen size, origin bottom left.
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Math.h"
-#include "engine/PhysicsWorld.h"  // Ray, shared with the ray casts
+#include "engine/scene/Component.h"
+#include "engine/base/Math.h"
+#include "engine/physics/PhysicsWorld.h"  // Ray, shared with the ray casts
 #include "engine/render/RenderList.h"
 
 namespace engine {

@@ -1,6 +1,6 @@
 #include "engine/render/Light.h"
 
-#include "engine/Transform.h"
+#include "engine/scene/Transform.h"
 
 namespace engine {
 

@@ -1,8 +1,8 @@
 #pragma once
 // A directional light: it shines along its transform's forward axis. Ambient light is set in
 // RenderSettings.
-#include "engine/Component.h"
-#include "engine/Math.h"
+#include "engine/scene/Component.h"
+#include "engine/base/Math.h"
 #include "engine/render/RenderList.h"
 
 namespace engine {

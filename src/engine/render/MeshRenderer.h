@@ -2,7 +2,7 @@
 // Draws a mesh with a material at its object's transform.
 #include <memory>
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderList.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/GameObject.h"
-#include "engine/Random.h"
-#include "engine/Time.h"
-#include "engine/World.h"
+#include "engine/scene/GameObject.h"
+#include "engine/base/Random.h"
+#include "engine/base/Time.h"
+#include "engine/scene/World.h"
 
 namespace engine {
 

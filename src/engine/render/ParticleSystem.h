@@ -12,8 +12,8 @@
 #include <optional>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Math.h"
+#include "engine/scene/Component.h"
+#include "engine/base/Math.h"
 #include "engine/render/RenderList.h"
 
 namespace engine {

@@ -3,7 +3,7 @@
 // Reset() goes back to the defaults (a clear blue sky, no fog).
 #include <memory>
 
-#include "engine/Math.h"
+#include "engine/base/Math.h"
 #include "engine/render/Material.h"
 
 namespace engine {

@@ -4,9 +4,9 @@
 // reads correctly from the -Z side, as a sign.
 #include <string>
 
-#include "engine/Component.h"
-#include "engine/Math.h"
-#include "engine/TextAnchor.h"
+#include "engine/scene/Component.h"
+#include "engine/base/Math.h"
+#include "engine/base/TextAnchor.h"
 #include "engine/render/RenderList.h"
 
 namespace engine {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/Time.h"
-#include "engine/Transform.h"
+#include "engine/base/Time.h"
+#include "engine/scene/Transform.h"
 
 namespace engine {
 

@@ -4,8 +4,8 @@
 // colour blend from the head (start) to the tail (end).
 #include <deque>
 
-#include "engine/Component.h"
-#include "engine/Math.h"
+#include "engine/scene/Component.h"
+#include "engine/base/Math.h"
 #include "engine/render/RenderList.h"
 
 namespace engine {

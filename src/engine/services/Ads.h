@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Signal.h"
+#include "engine/base/Signal.h"
 
 namespace engine {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <system_error>
 
-#include "engine/Log.h"
-#include "engine/Time.h"
+#include "engine/base/Log.h"
+#include "engine/base/Time.h"
 
 namespace engine {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 #include "engine/services/AdAppKey.h"
 
 namespace engine {

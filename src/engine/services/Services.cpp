@@ -1,6 +1,6 @@
 #include "engine/services/Services.h"
 
-#include "engine/Time.h"
+#include "engine/base/Time.h"
 #include "engine/services/BuiltInAdProvider.h"
 
 namespace engine {

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/Input.h"
+#include "engine/scene/GameObject.h"
+#include "engine/input/Input.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 

@@ -7,7 +7,7 @@
 // then in hierarchy order (later on top). A canvas nested in another is part of its parent's tree.
 #include <vector>
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 #include "engine/ui/UiTypes.h"
 
 namespace engine::ui {

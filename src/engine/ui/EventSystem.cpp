@@ -3,8 +3,8 @@
 #include <exception>
 #include <string>
 
-#include "engine/Input.h"
-#include "engine/Log.h"
+#include "engine/input/Input.h"
+#include "engine/base/Log.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"

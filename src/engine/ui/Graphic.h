@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 #include "engine/ui/RichText.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/UiTypes.h"

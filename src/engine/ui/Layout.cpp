@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/GameObject.h"
+#include "engine/scene/GameObject.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine::ui {

@@ -2,7 +2,7 @@
 // Layout groups place their active children's rectangles, in sibling order, each frame before
 // the pointer is read and before drawing (EventSystem::UpdateLayouts, or ApplyLayout directly).
 // Children they place get top-left anchors; anything else on them is left as it is.
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 #include "engine/ui/UiTypes.h"
 
 namespace engine::ui {

@@ -12,7 +12,7 @@
 #include <array>
 #include <string>
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 #include "engine/ui/UiTypes.h"
 
 namespace engine::ui {

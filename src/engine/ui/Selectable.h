@@ -2,8 +2,8 @@
 // Elements the player operates: buttons, toggles and sliders. Each one is interactable only while
 // its own flag and every canvas group above it allow it; a non-interactable element still stops
 // the pointer (it is on top) but does nothing.
-#include "engine/Component.h"
-#include "engine/Object.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UiEvent.h"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/Math.h"
+#include "engine/base/Math.h"
 
 namespace engine::ui {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
-#include "engine/Log.h"
-#include "engine/Signal.h"
+#include "engine/base/Log.h"
+#include "engine/base/Signal.h"
 
 namespace engine::ui {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Tweens of UI properties, bound to the element so that they end quietly with it.
-#include "engine/Tween.h"
+#include "engine/animation/Tween.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Small value types shared by the UI model: rectangles, anchors of text and layout, the UI layer.
-#include "engine/Math.h"
-#include "engine/TextAnchor.h"
+#include "engine/base/Math.h"
+#include "engine/base/TextAnchor.h"
 
 namespace engine::ui {
 

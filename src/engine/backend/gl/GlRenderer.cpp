@@ -1,0 +1,812 @@
+#include "engine/backend/gl/GlRenderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/scene/GameObject.h"
+#include "engine/base/Log.h"
+#include "engine/scene/World.h"
+#include "engine/backend/gl/TextAtlas.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/TextMesh.h"
+#include "engine/render/TrailRenderer.h"
+
+namespace engine {
+namespace {
+
+// =================================================================================================
+// Shaders (GLSL 3.30 core / GLSL ES 3.00 common subset; the version line is added on compile)
+// =================================================================================================
+
+// Lit meshes: lighting per vertex keeps the fragment work of a software rasteriser small and
+// gives the soft, even shading of a low-poly look; fog per pixel keeps big triangles right.
+constexpr const char* kMeshVS = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+layout(location = 7) in vec3 iNormal0;
+layout(location = 8) in vec3 iNormal1;
+layout(location = 9) in vec3 iNormal2;
+layout(location = 10) in vec4 iColor;
+layout(location = 11) in vec4 iEmission;
+uniform mat4 uViewProj;
+uniform vec3 uCameraPos;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientEquator;
+uniform vec3 uAmbientGround;
+out vec4 vColor;
+out vec3 vEye;
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec4 world = model * vec4(aPos, 1.0);
+    gl_Position = uViewProj * world;
+    vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
+    float ndl = dot(n, uToLight);
+    // Mostly Lambert, with a little wrap so that the shadow side keeps its shape.
+    float diffuse = 0.8 * max(ndl, 0.0) + 0.2 * (ndl * 0.5 + 0.5);
+    vec3 ambient = n.y >= 0.0 ? mix(uAmbientEquator, uAmbientSky, n.y)
+                              : mix(uAmbientEquator, uAmbientGround, -n.y);
+    vec3 light = ambient + uLightColor * diffuse;
+    vec4 base = iColor * aColor;
+    vColor = vec4(base.rgb * mix(light, vec3(1.0), iEmission.a) + iEmission.rgb, base.a);
+    vEye = world.xyz - uCameraPos;
+}
+)";
+
+constexpr const char* kFogFS = R"(
+uniform vec4 uFog;  // mode (0 off, 1 linear, 2 exp, 3 exp2), start, end, density
+uniform vec3 uFogColor;
+float FogAmount(float d) {
+    if (uFog.x < 0.5) return 0.0;
+    if (uFog.x < 1.5) return clamp((d - uFog.y) / max(uFog.z - uFog.y, 1e-4), 0.0, 1.0);
+    float k = uFog.w * d;
+    if (uFog.x < 2.5) return 1.0 - exp(-k);
+    return 1.0 - exp(-k * k);
+}
+)";
+
+constexpr const char* kMeshFS = R"(
+in vec4 vColor;
+in vec3 vEye;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    fragColor = vec4(mix(vColor.rgb, uFogColor, FogAmount(length(vEye))), vColor.a);
+}
+)";
+
+// The sky: one triangle over the whole screen. The gradient follows the elevation of the view
+// ray (the bottom colour at the horizon, the top colour towards the zenith), so the horizon stays
+// where the ground ends whatever the camera's pitch; with fog on, the horizon melts into the fog
+// colour. A touch of dither keeps 8-bit colour free of bands.
+constexpr const char* kSkyVS = R"(
+uniform vec3 uRayRight;    // camera right * tan(fov/2) * aspect
+uniform vec3 uRayUp;       // camera up * tan(fov/2)
+uniform vec3 uRayForward;  // camera forward
+out vec3 vRay;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vRay = uRayForward + p.x * uRayRight + p.y * uRayUp;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+constexpr const char* kSkyFS = R"(
+in vec3 vRay;
+uniform vec3 uTop;
+uniform vec3 uBottom;
+uniform vec4 uHorizonFog;  // rgb fog colour, a = 1 with fog on
+layout(location = 0) out vec4 fragColor;
+void main() {
+    float e = normalize(vRay).y;
+    float t = clamp(e / 0.4, 0.0, 1.0);
+    t = 1.0 - (1.0 - t) * (1.0 - t);
+    vec3 sky = mix(uBottom, uTop, t);
+    sky = mix(sky, uHorizonFog.rgb, uHorizonFog.a * (1.0 - smoothstep(0.0, 0.09, e)));
+    float noise = fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.5453);
+    fragColor = vec4(sky + (noise - 0.5) / 255.0, 1.0);
+}
+)";
+
+// Particles and trails: camera-facing quads; uv (0.5, 0.5) everywhere draws a solid square.
+constexpr const char* kSpriteVS = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform vec3 uCameraPos;
+out vec2 vUv;
+out vec4 vColor;
+out vec3 vEye;
+void main() {
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+    vUv = aUv;
+    vColor = aColor;
+    vEye = aPos - uCameraPos;
+}
+)";
+
+constexpr const char* kSpriteFS = R"(
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vEye;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    float r = length(vUv * 2.0 - 1.0);
+    float a = vColor.a * (1.0 - smoothstep(0.6, 1.0, r));
+    if (a < 0.004) discard;
+    fragColor = vec4(mix(vColor.rgb, uFogColor, FogAmount(length(vEye))), a);
+}
+)";
+
+constexpr const char* kTextFS = R"(
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vEye;
+uniform sampler2D uAtlas;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    float a = vColor.a * texture(uAtlas, vUv).r;
+    if (a < 0.004) discard;
+    fragColor = vec4(mix(vColor.rgb, uFogColor, FogAmount(length(vEye))), a);
+}
+)";
+
+struct MeshVertex {
+    float x, y, z;
+    float nx, ny, nz;
+    std::uint8_t r, g, b, a;
+};
+
+std::uint8_t ToByte(float v) {
+    return static_cast<std::uint8_t>(std::lround(Mathf::Clamp01(v) * 255.0f));
+}
+
+void SetColorBytes(std::uint8_t* out, const Color& c) {
+    out[0] = ToByte(c.r);
+    out[1] = ToByte(c.g);
+    out[2] = ToByte(c.b);
+    out[3] = ToByte(c.a);
+}
+
+GLint Loc(GLuint program, const char* name) {
+    return glGetUniformLocation(program, name);
+}
+
+void SetVec3(GLuint program, const char* name, const Vec3& v) {
+    glUniform3f(Loc(program, name), v.x, v.y, v.z);
+}
+void SetColor3(GLuint program, const char* name, const Color& c, float k = 1.0f) {
+    glUniform3f(Loc(program, name), c.r * k, c.g * k, c.b * k);
+}
+
+bool InMask(unsigned mask, int layer) {
+    return layer >= 0 && layer < 32 && (mask & (1u << static_cast<unsigned>(layer))) != 0;
+}
+
+// Frustum planes (inward normals) from a view-projection matrix with -w..w clip space.
+struct Frustum {
+    Vec4 planes[6];
+    explicit Frustum(const Mat4& m) {
+        const Vec4 r0(m[0][0], m[1][0], m[2][0], m[3][0]);
+        const Vec4 r1(m[0][1], m[1][1], m[2][1], m[3][1]);
+        const Vec4 r2(m[0][2], m[1][2], m[2][2], m[3][2]);
+        const Vec4 r3(m[0][3], m[1][3], m[2][3], m[3][3]);
+        planes[0] = r3 + r0;
+        planes[1] = r3 - r0;
+        planes[2] = r3 + r1;
+        planes[3] = r3 - r1;
+        planes[4] = r3 + r2;
+        planes[5] = r3 - r2;
+        for (Vec4& p : planes) p /= std::max(glm::length(Vec3(p)), 1e-12f);
+    }
+    bool Outside(const Vec3& c, float radius) const {
+        for (const Vec4& p : planes) {
+            if (glm::dot(Vec3(p), c) + p.w < -radius) return true;
+        }
+        return false;
+    }
+};
+
+// Two triangles per quad of four vertices; the array object must be bound.
+void UploadQuadIndices(gl::StreamBuffer& buffer, std::size_t quads) {
+    std::vector<std::uint32_t> idx;
+    idx.reserve(quads * 6);
+    for (std::uint32_t q = 0; q < static_cast<std::uint32_t>(quads); ++q) {
+        const std::uint32_t b = q * 4;
+        idx.insert(idx.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+    }
+    buffer.Upload(idx.data(), idx.size() * sizeof(std::uint32_t));
+}
+
+}  // namespace
+
+// =================================================================================================
+// Set-up
+// =================================================================================================
+
+GlRenderer::~GlRenderer() {
+    Release();
+}
+
+bool GlRenderer::Init() {
+    const std::string fog = kFogFS;
+    meshProgram_ = gl::CompileProgram("mesh", kMeshVS, (fog + kMeshFS).c_str());
+    skyProgram_ = gl::CompileProgram("sky", kSkyVS, kSkyFS);
+    spriteProgram_ = gl::CompileProgram("sprite", kSpriteVS, (fog + kSpriteFS).c_str());
+    textProgram_ = gl::CompileProgram("text", kSpriteVS, (fog + kTextFS).c_str());
+    if (!meshProgram_ || !skyProgram_ || !spriteProgram_ || !textProgram_) {
+        Release();
+        return false;
+    }
+    glGenVertexArrays(1, &emptyVao_);
+
+    // Sprite and text vertices share one layout; each has its own array and buffers.
+    auto makeQuadVao = [](GLuint& vao, gl::StreamBuffer& vbo, gl::StreamBuffer& ibo) {
+        glGenVertexArrays(1, &vao);
+        glBindVertexArray(vao);
+        vbo.Upload(nullptr, 0);
+        const auto stride = static_cast<GLsizei>(sizeof(SpriteVertex));
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(SpriteVertex, x)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(SpriteVertex, u)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              reinterpret_cast<const void*>(offsetof(SpriteVertex, r)));
+        ibo.Upload(nullptr, 0);
+        glBindVertexArray(0);
+    };
+    makeQuadVao(spriteVao_, spriteBuffer_, spriteIndexBuffer_);
+    makeQuadVao(textVao_, textBuffer_, textIndexBuffer_);
+    instanceBuffer_.Upload(nullptr, 0);
+    gl::CheckErrors("renderer init");
+    ready_ = true;
+    return true;
+}
+
+void GlRenderer::Release() {
+    const bool haveContext = SDL_GL_GetCurrentContext() != nullptr;
+    if (haveContext) {
+        for (auto& [key, g] : meshes_) {
+            glDeleteVertexArrays(1, &g.vao);
+            glDeleteBuffers(1, &g.vbo);
+            glDeleteBuffers(1, &g.ibo);
+        }
+        for (GLuint* p : {&meshProgram_, &skyProgram_, &spriteProgram_, &textProgram_}) {
+            if (*p) glDeleteProgram(*p);
+        }
+        for (GLuint* v : {&emptyVao_, &spriteVao_, &textVao_}) {
+            if (*v) glDeleteVertexArrays(1, v);
+        }
+    }
+    meshes_.clear();
+    meshProgram_ = skyProgram_ = spriteProgram_ = textProgram_ = 0;
+    emptyVao_ = spriteVao_ = textVao_ = 0;
+    instanceBuffer_.Release();
+    spriteBuffer_.Release();
+    spriteIndexBuffer_.Release();
+    textBuffer_.Release();
+    textIndexBuffer_.Release();
+    ready_ = false;
+}
+
+// =================================================================================================
+// Meshes on the GPU
+// =================================================================================================
+
+GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<Mesh>& mesh) {
+    GpuMesh& g = meshes_[mesh.get()];
+    if (g.vao != 0 && g.owner.lock() == mesh && g.version == mesh->version()) {
+        return g.indexCount > 0 ? &g : nullptr;
+    }
+    g.owner = mesh;
+    g.version = mesh->version();
+    const std::string problem = mesh->Validate();
+    if (!problem.empty()) {
+        // Logged once per version; the mesh is skipped until it is fixed.
+        Log::Error("mesh '" + mesh->name + "' is not drawn: " + problem);
+        g.indexCount = 0;
+        if (g.vao == 0) glGenVertexArrays(1, &g.vao);
+        return nullptr;
+    }
+    if (g.vao == 0) glGenVertexArrays(1, &g.vao);
+    if (g.vbo == 0) glGenBuffers(1, &g.vbo);
+    if (g.ibo == 0) glGenBuffers(1, &g.ibo);
+
+    std::vector<MeshVertex> verts(mesh->positions.size());
+    for (std::size_t i = 0; i < verts.size(); ++i) {
+        const Vec3& p = mesh->positions[i];
+        const Vec3& n = mesh->normals[i];
+        verts[i] = {p.x, p.y, p.z, n.x, n.y, n.z, 255, 255, 255, 255};
+        if (!mesh->colors.empty()) SetColorBytes(&verts[i].r, mesh->colors[i]);
+    }
+    const Bounds b = mesh->bounds();
+    g.center = b.center;
+    g.radius = glm::length(b.extents);
+    g.indexCount = static_cast<GLsizei>(mesh->indices.size());
+
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(MeshVertex)),
+                 verts.data(), GL_STATIC_DRAW);
+    const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(MeshVertex, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(MeshVertex, nx)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<const void*>(offsetof(MeshVertex, r)));
+    for (GLuint a = 3; a <= 11; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
+                 mesh->indices.data(), GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    return g.indexCount > 0 ? &g : nullptr;
+}
+
+void GlRenderer::PurgeMeshes() {
+    framesSincePurge_ = 0;
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+        if (it->second.owner.expired()) {
+            glDeleteVertexArrays(1, &it->second.vao);
+            if (it->second.vbo) glDeleteBuffers(1, &it->second.vbo);
+            if (it->second.ibo) glDeleteBuffers(1, &it->second.ibo);
+            it = meshes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void GlRenderer::BindInstanceAttributes(std::size_t first) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.id());
+    const auto stride = static_cast<GLsizei>(sizeof(Instance));
+    const std::size_t base = first * sizeof(Instance);
+    auto at = [&](std::size_t offset) { return reinterpret_cast<const void*>(base + offset); };
+    for (GLuint i = 0; i < 4; ++i)
+        glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, stride,
+                              at(offsetof(Instance, model) + i * 4 * sizeof(float)));
+    for (GLuint i = 0; i < 3; ++i)
+        glVertexAttribPointer(7 + i, 3, GL_FLOAT, GL_FALSE, stride,
+                              at(offsetof(Instance, normal) + i * 3 * sizeof(float)));
+    glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, color)));
+    glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, emission)));
+}
+
+// =================================================================================================
+// Frame
+// =================================================================================================
+
+void GlRenderer::Render(World& /*world*/, int width, int height) {
+    stats_ = {};
+    if (!ready_) return;
+    glViewport(0, 0, width, height);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glFrontFace(GL_CW);  // the engine's meshes wind clockwise seen from the front
+    glCullFace(GL_BACK);
+
+    const std::vector<Camera*> cams = Camera::allCameras();
+    if (cams.empty()) {
+        // Nothing looks at the world: show the sky (or black) rather than stale pixels.
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (RenderSettings::skybox) DrawSky(nullptr);
+    }
+    bool first = true;
+    for (const Camera* cam : cams) {
+        DrawCamera(*cam, first, width, height);
+        first = false;
+    }
+    glBindVertexArray(0);
+    glUseProgram(0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glFrontFace(GL_CCW);
+    if (++framesSincePurge_ >= 300) PurgeMeshes();
+    gl::CheckErrors("render");
+}
+
+void GlRenderer::DrawCamera(const Camera& cam, bool first, int /*width*/, int /*height*/) {
+    glDepthMask(GL_TRUE);
+    const bool sky = cam.clearFlags == CameraClearFlags::Skybox && RenderSettings::skybox;
+    if (cam.clearFlags == CameraClearFlags::DepthOnly && !first) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+    } else {
+        const Color bg = cam.backgroundColor;
+        glClearColor(bg.r, bg.g, bg.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    // The sky goes after the opaque meshes, depth-tested at the far plane, so that only the
+    // pixels left uncovered pay for it (a software rasteriser counts every pixel).
+    const Mat4 viewProj = cam.projectionMatrix() * cam.worldToCameraMatrix();
+    DrawMeshes(cam, viewProj, sky);
+    DrawSprites(cam, viewProj);
+    DrawTexts(cam, viewProj);
+}
+
+void GlRenderer::DrawSky(const Camera* cam) {
+    // At the far plane: drawn where the depth buffer still holds its cleared value.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glUseProgram(skyProgram_);
+    // Without a camera: a level view with a 60 degree field.
+    Vec3 right(0.577f, 0, 0), up(0, 0.577f, 0), fwd(0, 0, 1);
+    if (cam) {
+        const float tanHalf =
+            std::tan(glm::radians(Mathf::Clamp(cam->fieldOfView, 1e-3f, 179.0f)) * 0.5f);
+        right = cam->transform().right() * (tanHalf * cam->aspect());
+        up = cam->transform().up() * tanHalf;
+        fwd = cam->transform().forward();
+    }
+    SetVec3(skyProgram_, "uRayRight", right);
+    SetVec3(skyProgram_, "uRayUp", up);
+    SetVec3(skyProgram_, "uRayForward", fwd);
+    SetColor3(skyProgram_, "uTop", RenderSettings::skybox->topColor);
+    SetColor3(skyProgram_, "uBottom", RenderSettings::skybox->bottomColor);
+    const Color& f = RenderSettings::fogColor;
+    glUniform4f(Loc(skyProgram_, "uHorizonFog"), f.r, f.g, f.b, RenderSettings::fog ? 1.0f : 0.0f);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.drawCalls;
+    glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::SetFogUniforms(GLuint program, const Vec3& cameraPos) {
+    float mode = 0.0f;
+    if (RenderSettings::fog) {
+        mode = RenderSettings::fogMode == FogMode::Linear        ? 1.0f
+               : RenderSettings::fogMode == FogMode::Exponential ? 2.0f
+                                                                 : 3.0f;
+    }
+    glUniform4f(Loc(program, "uFog"), mode, RenderSettings::fogStartDistance,
+                RenderSettings::fogEndDistance, RenderSettings::fogDensity);
+    SetColor3(program, "uFogColor", RenderSettings::fogColor);
+    SetVec3(program, "uCameraPos", cameraPos);
+}
+
+// ---- meshes ------------------------------------------------------------------------------------
+
+void GlRenderer::DrawMeshes(const Camera& cam, const Mat4& viewProj, bool sky) {
+    const Frustum frustum(viewProj);
+    const Vec3 camPos = cam.transform().position();
+    const Vec3 camFwd = cam.transform().forward();
+    instances_.clear();
+    opaque_.clear();
+    blended_.clear();
+
+    for (MeshRenderer* r : MeshRenderer::Active()) {
+        if (!r->mesh || !r->sharedMaterial) continue;
+        if (!InMask(cam.cullingMask, r->gameObject().layer)) continue;
+        GpuMesh* g = Upload(r->mesh);
+        if (!g) continue;
+        const Mat4 m = r->transform().localToWorldMatrix();
+        const glm::mat3 m3(m);
+        const float scale = std::max({glm::length(m3[0]), glm::length(m3[1]), glm::length(m3[2])});
+        const Vec3 centre = Vec3(m * Vec4(g->center, 1.0f));
+        if (frustum.Outside(centre, g->radius * scale)) {
+            ++stats_.culled;
+            continue;
+        }
+        const Material& mat = *r->sharedMaterial;
+        Instance inst{};
+        std::copy_n(glm::value_ptr(m), 16, inst.model);
+        const glm::mat3 nm = glm::inverseTranspose(m3);
+        std::copy_n(glm::value_ptr(nm), 9, inst.normal);
+        inst.color[0] = mat.color.r;
+        inst.color[1] = mat.color.g;
+        inst.color[2] = mat.color.b;
+        inst.color[3] = mat.color.a;
+        inst.emission[0] = mat.emission.r;
+        inst.emission[1] = mat.emission.g;
+        inst.emission[2] = mat.emission.b;
+        inst.emission[3] = Mathf::Clamp01(mat.unlit);
+        const float depth = glm::dot(centre - camPos, camFwd);
+        const Draw d{g, glm::determinant(m3) < 0.0f, depth, depth - g->radius * scale,
+                     instances_.size()};
+        instances_.push_back(inst);
+        (mat.transparent() ? blended_ : opaque_).push_back(d);
+    }
+    stats_.meshInstances += static_cast<int>(instances_.size());
+    if (instances_.empty()) {
+        if (sky) DrawSky(&cam);
+        return;
+    }
+
+    // Opaque grouped by mesh (one instanced draw each), blended back to front.
+    std::sort(opaque_.begin(), opaque_.end(), [](const Draw& a, const Draw& b) {
+        return a.mesh != b.mesh ? a.mesh < b.mesh : a.mirrored < b.mirrored;
+    });
+    std::sort(blended_.begin(), blended_.end(),
+              [](const Draw& a, const Draw& b) { return a.depth > b.depth; });
+    std::vector<Instance>& ordered = orderedInstances_;
+    ordered.clear();
+    for (const Draw& d : opaque_) ordered.push_back(instances_[d.instance]);
+    for (const Draw& d : blended_) ordered.push_back(instances_[d.instance]);
+    instanceBuffer_.Upload(ordered.data(), ordered.size() * sizeof(Instance));
+
+    glUseProgram(meshProgram_);
+    glUniformMatrix4fv(Loc(meshProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    SetFogUniforms(meshProgram_, camPos);
+    const Light* sun = Light::main();
+    SetVec3(meshProgram_, "uToLight", sun ? -sun->direction() : Vec3(0, 1, 0));
+    SetColor3(meshProgram_, "uLightColor", sun ? sun->color : Color::Black(),
+              sun ? sun->intensity : 0.0f);
+    const float ai = RenderSettings::ambientIntensity;
+    if (RenderSettings::ambientMode == AmbientMode::Trilight) {
+        SetColor3(meshProgram_, "uAmbientSky", RenderSettings::ambientSkyColor, ai);
+        SetColor3(meshProgram_, "uAmbientEquator", RenderSettings::ambientEquatorColor, ai);
+        SetColor3(meshProgram_, "uAmbientGround", RenderSettings::ambientGroundColor, ai);
+    } else {
+        for (const char* n : {"uAmbientSky", "uAmbientEquator", "uAmbientGround"})
+            SetColor3(meshProgram_, n, RenderSettings::ambientLight, ai);
+    }
+
+    // Runs of one mesh become one instanced draw. Opaque runs go nearest first so that depth
+    // testing spares the pixels hidden behind them; blended ones keep their back-to-front order.
+    auto drawRuns = [&](const std::vector<Draw>& draws, std::size_t offset, bool nearFirst) {
+        runs_.clear();
+        for (std::size_t i = 0; i < draws.size();) {
+            std::size_t j = i + 1;
+            float nearest = draws[i].nearDepth;
+            while (j < draws.size() && draws[j].mesh == draws[i].mesh &&
+                   draws[j].mirrored == draws[i].mirrored) {
+                nearest = std::min(nearest, draws[j].nearDepth);
+                ++j;
+            }
+            runs_.push_back({i, j, nearest});
+            i = j;
+        }
+        if (nearFirst) {
+            std::sort(runs_.begin(), runs_.end(),
+                      [](const Run& a, const Run& b) { return a.nearest < b.nearest; });
+        }
+        for (const Run& r : runs_) {
+            const Draw& d = draws[r.begin];
+            glBindVertexArray(d.mesh->vao);
+            BindInstanceAttributes(offset + r.begin);
+            glFrontFace(d.mirrored ? GL_CCW : GL_CW);
+            glDrawElementsInstanced(GL_TRIANGLES, d.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(r.end - r.begin));
+            ++stats_.drawCalls;
+        }
+    };
+    glEnable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    drawRuns(opaque_, 0, true);
+    glDisable(GL_CULL_FACE);
+    if (sky) DrawSky(&cam);
+    glUseProgram(meshProgram_);
+    if (!blended_.empty()) {
+        glEnable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        drawRuns(blended_, opaque_.size(), false);
+        glDepthMask(GL_TRUE);
+    }
+    glFrontFace(GL_CW);
+    glDisable(GL_CULL_FACE);
+}
+
+// ---- particles and trails ----------------------------------------------------------------------
+
+void GlRenderer::DrawSprites(const Camera& cam, const Mat4& viewProj) {
+    const Vec3 camPos = cam.transform().position();
+    const Vec3 camFwd = cam.transform().forward();
+    const Vec3 camRight = cam.transform().right();
+    const Vec3 camUp = cam.transform().up();
+    sprites_.clear();
+
+    auto quad = [&](const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, const Color& ca,
+                    const Color& cb, bool round) {
+        const float u0 = round ? 0.0f : 0.5f, u1 = round ? 1.0f : 0.5f;
+        SpriteVertex v[4] = {{a.x, a.y, a.z, u0, u0, 0, 0, 0, 0},
+                             {b.x, b.y, b.z, u0, u1, 0, 0, 0, 0},
+                             {c.x, c.y, c.z, u1, u1, 0, 0, 0, 0},
+                             {d.x, d.y, d.z, u1, u0, 0, 0, 0, 0}};
+        SetColorBytes(&v[0].r, ca);
+        SetColorBytes(&v[1].r, cb);
+        SetColorBytes(&v[2].r, cb);
+        SetColorBytes(&v[3].r, ca);
+        sprites_.insert(sprites_.end(), v, v + 4);
+    };
+
+    // Trails: a strip from the oldest point to the object's position now.
+    for (const TrailRenderer* t : TrailRenderer::Active()) {
+        if (!InMask(cam.cullingMask, t->gameObject().layer) || t->points().empty()) continue;
+        trailPoints_.clear();
+        trailFractions_.clear();
+        for (const TrailPoint& p : t->points()) {
+            trailPoints_.push_back(p.position);
+            trailFractions_.push_back(t->AgeFraction(p));
+        }
+        trailPoints_.push_back(t->transform().position());
+        trailFractions_.push_back(0.0f);
+        const std::size_t n = trailPoints_.size();
+        auto side = [&](std::size_t i) {
+            const Vec3 dir =
+                trailPoints_[std::min(i + 1, n - 1)] - trailPoints_[i == 0 ? 0 : i - 1];
+            Vec3 s = glm::cross(dir, trailPoints_[i] - camPos);
+            const float len = glm::length(s);
+            s = len > 1e-6f ? s / len : camRight;
+            const float f = trailFractions_[i];
+            return s * (Mathf::LerpUnclamped(t->startWidth, t->endWidth, f) * 0.5f);
+        };
+        for (std::size_t i = 0; i + 1 < n; ++i) {
+            const Vec3 sa = side(i), sb = side(i + 1);
+            const Color ca = Lerp(t->startColor, t->endColor, trailFractions_[i]);
+            const Color cb = Lerp(t->startColor, t->endColor, trailFractions_[i + 1]);
+            quad(trailPoints_[i] - sa, trailPoints_[i + 1] - sb, trailPoints_[i + 1] + sb,
+                 trailPoints_[i] + sa, ca, cb, false);
+        }
+    }
+
+    // Particles, sorted back to front over all systems.
+    particleDraws_.clear();
+    for (const ParticleSystem* ps : ParticleSystem::Active()) {
+        if (!InMask(cam.cullingMask, ps->gameObject().layer) || ps->particles().empty()) continue;
+        const bool local = ps->simulationSpace == ParticleSpace::Local;
+        const Mat4 m = local ? ps->transform().localToWorldMatrix() : Mat4(1.0f);
+        const bool round = ps->sprite == ParticleSprite::Circle;
+        for (const Particle& p : ps->particles()) {
+            const Vec3 pos = local ? Vec3(m * Vec4(p.position, 1.0f)) : p.position;
+            particleDraws_.push_back({pos, ps->SizeOf(p), p.rotation, ps->ColorOf(p), round,
+                                      glm::dot(pos - camPos, camFwd)});
+        }
+    }
+    std::sort(particleDraws_.begin(), particleDraws_.end(),
+              [](const ParticleDraw& a, const ParticleDraw& b) { return a.depth > b.depth; });
+    for (const ParticleDraw& p : particleDraws_) {
+        if (p.depth < cam.nearClipPlane) continue;
+        const float rad = glm::radians(p.rotation);
+        const float c = std::cos(rad), s = std::sin(rad);
+        const Vec3 r = (camRight * c + camUp * s) * (p.size * 0.5f);
+        const Vec3 u = (camUp * c - camRight * s) * (p.size * 0.5f);
+        quad(p.pos - r - u, p.pos - r + u, p.pos + r + u, p.pos + r - u, p.color, p.color, p.round);
+    }
+    stats_.particles += static_cast<int>(particleDraws_.size());
+    if (sprites_.empty()) return;
+
+    const std::size_t quads = sprites_.size() / 4;
+    glBindVertexArray(spriteVao_);
+    if (spriteIndexCapacity_ < quads) {
+        spriteIndexCapacity_ = std::max<std::size_t>(quads * 2, 256);
+        UploadQuadIndices(spriteIndexBuffer_, spriteIndexCapacity_);
+    }
+    spriteBuffer_.Upload(sprites_.data(), sprites_.size() * sizeof(SpriteVertex));
+    glUseProgram(spriteProgram_);
+    glUniformMatrix4fv(Loc(spriteProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    SetFogUniforms(spriteProgram_, camPos);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
+    ++stats_.drawCalls;
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+// ---- world texts -------------------------------------------------------------------------------
+
+void GlRenderer::DrawTexts(const Camera& cam, const Mat4& viewProj) {
+    if (TextMesh::Active().empty()) return;
+    if (!font_ && !fontTried_) {
+        fontTried_ = true;  // a missing font is logged once, not every frame
+        font_ = TextAtlas::Shared(kDefaultFontPath, 64.0f);
+    }
+    if (!font_) return;
+    const Vec3 camPos = cam.transform().position();
+    const Vec3 camFwd = cam.transform().forward();
+
+    textOrder_.clear();
+    for (const TextMesh* t : TextMesh::Active()) {
+        if (t->text.empty() || !InMask(cam.cullingMask, t->gameObject().layer)) continue;
+        const float depth = glm::dot(t->transform().position() - camPos, camFwd);
+        if (depth < cam.nearClipPlane) continue;
+        textOrder_.push_back({depth, t});
+    }
+    std::sort(textOrder_.begin(), textOrder_.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first; });
+
+    sprites_.clear();
+    for (const auto& [depth, t] : textOrder_) {
+        const Vec2 size = font_->Measure(t->text, 1.0f, 0.0f, t->lineSpacing);
+        const Vec2 pivot = t->anchorPivot();
+        glyphs_.clear();
+        font_->Layout(t->text,
+                      {.x = -size.x * pivot.x,
+                       .y = size.y * pivot.y,
+                       .align = t->alignmentFactor(),
+                       .boxWidth = size.x,
+                       .lineSpacing = t->lineSpacing},
+                      glyphs_);
+        const Vec3 scale = t->transform().lossyScale();
+        const float k = t->emHeight() / font_->pixelHeight();
+        const Vec3 right =
+            (t->faceCamera ? cam.transform().right() : t->transform().right()) * (k * scale.x);
+        const Vec3 up =
+            (t->faceCamera ? cam.transform().up() : t->transform().up()) * (k * scale.y);
+        const Vec3 o = t->transform().position();
+        auto emit = [&](const Vec3& origin, const Color& color) {
+            std::uint8_t rgba[4];
+            SetColorBytes(rgba, color);
+            for (const GlyphQuad& q : glyphs_) {
+                const Vec3 a = origin + right * q.x0 + up * q.y0;  // bottom left
+                const Vec3 b = origin + right * q.x0 + up * q.y1;  // top left
+                const Vec3 c = origin + right * q.x1 + up * q.y1;
+                const Vec3 d = origin + right * q.x1 + up * q.y0;
+                const SpriteVertex v[4] = {
+                    {a.x, a.y, a.z, q.u0, q.v1, rgba[0], rgba[1], rgba[2], rgba[3]},
+                    {b.x, b.y, b.z, q.u0, q.v0, rgba[0], rgba[1], rgba[2], rgba[3]},
+                    {c.x, c.y, c.z, q.u1, q.v0, rgba[0], rgba[1], rgba[2], rgba[3]},
+                    {d.x, d.y, d.z, q.u1, q.v1, rgba[0], rgba[1], rgba[2], rgba[3]}};
+                sprites_.insert(sprites_.end(), v, v + 4);
+            }
+        };
+        if (t->shadowColor.a > 0.0f) {
+            // Offset in ems, pushed a hair behind the text so the two never fight for depth.
+            const float em = font_->pixelHeight();
+            const Vec3 back = (t->faceCamera ? camFwd : t->transform().forward()) * 0.002f;
+            emit(o + right * (t->shadowOffset.x * em) + up * (t->shadowOffset.y * em) + back,
+                 t->shadowColor);
+        }
+        emit(o, t->color);
+    }
+    if (sprites_.empty()) return;
+    const std::size_t quads = sprites_.size() / 4;
+    stats_.glyphs += static_cast<int>(quads);
+
+    glBindVertexArray(textVao_);
+    if (textIndexCapacity_ < quads) {
+        textIndexCapacity_ = std::max<std::size_t>(quads * 2, 256);
+        UploadQuadIndices(textIndexBuffer_, textIndexCapacity_);
+    }
+    textBuffer_.Upload(sprites_.data(), sprites_.size() * sizeof(SpriteVertex));
+    glUseProgram(textProgram_);
+    glUniformMatrix4fv(Loc(textProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    SetFogUniforms(textProgram_, camPos);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, font_->Texture());
+    glUniform1i(Loc(textProgram_, "uAtlas"), 0);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
+    ++stats_.drawCalls;
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+}  // namespace engine

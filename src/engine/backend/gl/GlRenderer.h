@@ -1,0 +1,132 @@
+#pragma once
+// Draws the world's render components with OpenGL 3.3 core (shaders kept to what OpenGL ES
+// 3.0 also accepts). Per camera, in depth order: the clear colour, opaque
+// meshes instanced per mesh, the sky where they left the view empty, blended meshes back to
+// front, trails, particles and world texts.
+// Lighting is per vertex (one directional light plus ambient), fog per pixel.
+//
+// Needs a current GL context for every call. Meshes are uploaded once per Mesh version and kept
+// while the mesh lives.
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/base/Math.h"
+#include "engine/backend/gl/GlUtil.h"
+#include "engine/backend/gl/TextAtlas.h"
+
+namespace engine {
+
+class World;
+class Camera;
+class Mesh;
+class TextMesh;
+class TextAtlas;
+
+struct RenderStats {
+    int drawCalls = 0;
+    int meshInstances = 0;
+    int culled = 0;
+    int particles = 0;
+    int glyphs = 0;
+};
+
+class GlRenderer {
+  public:
+    GlRenderer() = default;
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Compiles the shaders and makes the buffers; false (logged) when the driver refuses.
+    bool Init();
+    // Frees every GL object (before the context goes).
+    void Release();
+
+    // Draws every enabled camera into the current framebuffer of this size.
+    void Render(World& world, int width, int height);
+    const RenderStats& stats() const { return stats_; }
+
+  private:
+    struct GpuMesh {
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLsizei indexCount = 0;
+        std::uint64_t version = 0;
+        std::weak_ptr<Mesh> owner;
+        Vec3 center{0, 0, 0};  // bounding sphere in mesh space
+        float radius = 0.0f;
+    };
+    // What one mesh instance needs from the CPU each frame.
+    struct Instance {
+        float model[16];
+        float normal[9];
+        float color[4];
+        float emission[4];  // rgb emission, a = unlit amount
+    };
+    struct Draw {
+        GpuMesh* mesh;
+        bool mirrored;
+        float depth;      // of the centre along the view, for blended instances
+        float nearDepth;  // of the bounding sphere's near side, for opaque ordering
+        std::size_t instance;
+    };
+    struct Run {
+        std::size_t begin, end;
+        float nearest;
+    };
+    struct SpriteVertex {
+        float x, y, z;
+        float u, v;
+        std::uint8_t r, g, b, a;
+    };
+    struct ParticleDraw {
+        Vec3 pos;
+        float size;
+        float rotation;
+        Color color;
+        bool round;
+        float depth;
+    };
+
+    GpuMesh* Upload(const std::shared_ptr<Mesh>& mesh);
+    void PurgeMeshes();
+    void DrawCamera(const Camera& cam, bool first, int width, int height);
+    void DrawSky(const Camera* cam);
+    void DrawMeshes(const Camera& cam, const Mat4& viewProj, bool sky);
+    void DrawSprites(const Camera& cam, const Mat4& viewProj);
+    void DrawTexts(const Camera& cam, const Mat4& viewProj);
+    void SetFogUniforms(GLuint program, const Vec3& cameraPos);
+    void BindInstanceAttributes(std::size_t firstInstance);
+
+    bool ready_ = false;
+    GLuint meshProgram_ = 0, skyProgram_ = 0, spriteProgram_ = 0, textProgram_ = 0;
+    GLuint emptyVao_ = 0, spriteVao_ = 0, textVao_ = 0;
+    gl::StreamBuffer instanceBuffer_;
+    gl::StreamBuffer spriteBuffer_;
+    gl::StreamBuffer spriteIndexBuffer_{GL_ELEMENT_ARRAY_BUFFER};
+    gl::StreamBuffer textBuffer_;
+    gl::StreamBuffer textIndexBuffer_{GL_ELEMENT_ARRAY_BUFFER};
+    std::unordered_map<const Mesh*, GpuMesh> meshes_;
+    long framesSincePurge_ = 0;
+    TextAtlas* font_ = nullptr;
+    bool fontTried_ = false;
+
+    // Scratch, kept between frames so that steady frames allocate nothing.
+    std::vector<Instance> instances_, orderedInstances_;
+    std::vector<Draw> opaque_, blended_;
+    std::vector<Run> runs_;
+    std::vector<SpriteVertex> sprites_;
+    std::vector<ParticleDraw> particleDraws_;
+    std::vector<Vec3> trailPoints_;
+    std::vector<float> trailFractions_;
+    std::vector<std::pair<float, const TextMesh*>> textOrder_;
+    std::vector<GlyphQuad> glyphs_;
+    std::size_t spriteIndexCapacity_ = 0;  // quads the index buffer covers
+    std::size_t textIndexCapacity_ = 0;
+    RenderStats stats_;
+};
+
+}  // namespace engine

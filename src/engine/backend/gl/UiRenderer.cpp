@@ -1,0 +1,393 @@
+#include "engine/backend/gl/UiRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <string>
+
+#include <SDL.h>
+
+#include "engine/base/Log.h"
+#include "engine/scene/World.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* kBoldFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+constexpr const char* kVS = R"(
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec2 aLocal;
+layout(location = 3) in vec4 aShape;
+layout(location = 4) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec2 vLocal;
+out vec4 vShape;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vLocal = aLocal;
+    vShape = aShape;
+    vColor = aColor;
+    gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// Shapes are cut out per pixel from their distance field, with a one-pixel soft edge.
+constexpr const char* kFS = R"(
+in vec2 vUv;
+in vec2 vLocal;
+in vec4 vShape;
+in vec4 vColor;
+uniform sampler2D uTex;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    int mode = int(vShape.w + 0.5);
+    vec4 c = vColor;
+    if (mode == 1) {
+        vec2 b = vShape.xy;
+        float r = min(vShape.z, min(b.x, b.y));
+        vec2 q = abs(vLocal) - b + r;
+        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+        c.a *= clamp(0.5 - d, 0.0, 1.0);
+    } else if (mode == 2) {
+        vec2 b = max(vShape.xy, vec2(0.001));
+        float d = (length(vLocal / b) - 1.0) * min(b.x, b.y);
+        c.a *= clamp(0.5 - d, 0.0, 1.0);
+    } else if (mode == 3) {
+        c.a *= texture(uTex, vUv).r;
+    } else if (mode == 4) {
+        c *= texture(uTex, vUv);
+    }
+    if (c.a < 0.002) discard;
+    fragColor = c;
+}
+)";
+
+std::uint8_t ToByte(float v) {
+    return static_cast<std::uint8_t>(std::lround(Mathf::Clamp01(v) * 255.0f));
+}
+
+Color Mul(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+// Maps points of a rectangle's local plane to screen pixels.
+struct Plane {
+    Mat4 m;
+    Vec2 At(float x, float y) const { return Vec2(m * Vec4(x, y, 0.0f, 1.0f)); }
+    // Screen pixels per local unit along x (for choosing glyph sizes).
+    float PixelsPerUnit() const { return glm::length(Vec2(m[0])); }
+};
+
+}  // namespace
+
+UiRenderer::~UiRenderer() { Release(); }
+
+bool UiRenderer::Init() {
+    if (ready_) return true;
+    program_ = gl::CompileProgram("ui", kVS, kFS);
+    if (!program_) return false;
+    screenLoc_ = glGetUniformLocation(program_, "uScreen");
+    texLoc_ = glGetUniformLocation(program_, "uTex");
+
+    glGenVertexArrays(1, &vao_);
+    glBindVertexArray(vao_);
+    vbo_.Upload(nullptr, 0);
+    const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+    auto attrib = [&](GLuint loc, GLint n, GLenum type, GLboolean norm, std::size_t offset) {
+        glEnableVertexAttribArray(loc);
+        glVertexAttribPointer(loc, n, type, norm, stride, reinterpret_cast<const void*>(offset));
+    };
+    attrib(0, 2, GL_FLOAT, GL_FALSE, offsetof(Vertex, x));
+    attrib(1, 2, GL_FLOAT, GL_FALSE, offsetof(Vertex, u));
+    attrib(2, 2, GL_FLOAT, GL_FALSE, offsetof(Vertex, lx));
+    attrib(3, 4, GL_FLOAT, GL_FALSE, offsetof(Vertex, hw));
+    attrib(4, 4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(Vertex, r));
+    glBindVertexArray(0);
+
+    // Flat shapes sample a white texel, so every batch binds something valid.
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl::CheckErrors("UiRenderer::Init");
+    ready_ = true;
+    return true;
+}
+
+void UiRenderer::Release() {
+    if (SDL_GL_GetCurrentContext() != nullptr) {
+        if (program_) glDeleteProgram(program_);
+        if (vao_) glDeleteVertexArrays(1, &vao_);
+        if (white_) glDeleteTextures(1, &white_);
+    }
+    program_ = 0;
+    vao_ = 0;
+    white_ = 0;
+    vbo_.Release();
+    ready_ = false;
+}
+
+TextAtlas* UiRenderer::Atlas(const char* path, float pixelSize) {
+    // Two rasterised sizes: small text from the finer one's mipmaps, large text stays sharp.
+    return TextAtlas::Shared(path, pixelSize <= 40.0f ? 48.0f : 112.0f);
+}
+
+void UiRenderer::Emit(GLuint texture, const Vertex* v, std::size_t n) {
+    if (batches_.empty() || batches_.back().texture != texture) {
+        batches_.push_back({texture, static_cast<GLint>(verts_.size()), 0});
+    }
+    verts_.insert(verts_.end(), v, v + n);
+    batches_.back().count += static_cast<GLsizei>(n);
+}
+
+// ---- images ------------------------------------------------------------------------------------
+
+void UiRenderer::AddImage(const ui::Image& image, float alpha) {
+    const ui::Rect r = image.DrawRect();
+    if (r.width <= 0.0f || r.height <= 0.0f) return;
+    const Plane plane{image.transform().localToWorldMatrix()};
+    const Vec2 o = plane.At(r.x, r.y);
+    const Vec2 ex = plane.At(r.xMax(), r.y) - o;
+    const Vec2 ey = plane.At(r.x, r.yMax()) - o;
+    const float wPx = glm::length(ex), hPx = glm::length(ey);
+    if (wPx <= 0.0f || hPx <= 0.0f) return;
+
+    Color base = Mul(image.color, image.tint);
+    base.a *= alpha;
+    if (base.a <= 0.0f) return;
+    const ui::Sprite* sp = image.sprite.get();
+    const Color top = sp ? Mul(base, sp->color) : base;
+    const Color bottom = sp ? Mul(base, sp->bottomColor.value_or(sp->color)) : base;
+
+    float mode = 0.0f, radius = 0.0f;
+    GLuint tex = white_;
+    Vec4 uvRect(0, 0, 1, 1);
+    if (sp) {
+        if (sp->shape == ui::Sprite::Shape::RoundedRectangle) {
+            mode = 1.0f;
+            radius = sp->cornerRadius * wPx / r.width;
+        } else if (sp->shape == ui::Sprite::Shape::Circle) {
+            mode = 2.0f;
+        }
+        // Only a live texture of this context counts; anything else draws as its colours.
+        if (sp->textureId > 0 && glIsTexture(static_cast<GLuint>(sp->textureId))) {
+            tex = static_cast<GLuint>(sp->textureId);
+            uvRect = sp->uvRect;
+            if (mode == 0.0f) mode = 4.0f;
+        }
+    }
+
+    const std::vector<Vec2> fan = image.FillFan();
+    if (fan.size() >= 3 && (top.a > 0.0f || bottom.a > 0.0f)) {
+        auto vertex = [&](Vec2 u) {
+            const Vec2 p = o + ex * u.x + ey * u.y;
+            const Color c = Lerp(bottom, top, u.y);
+            // Texture rows count from the top of the picture.
+            return Vertex{p.x, p.y, uvRect.x + u.x * uvRect.z, uvRect.y + (1.0f - u.y) * uvRect.w,
+                          (u.x - 0.5f) * wPx, (u.y - 0.5f) * hPx, wPx * 0.5f, hPx * 0.5f, radius,
+                          mode, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+        };
+        for (std::size_t i = 1; i + 1 < fan.size(); ++i) {
+            const Vertex tri[3] = {vertex(fan[0]), vertex(fan[i]), vertex(fan[i + 1])};
+            Emit(tex, tri, 3);
+        }
+    }
+    if (sp && sp->icon != 0 && !fan.empty()) {
+        AddIcon(sp->icon, plane.m, r.center(), sp->iconScale * std::min(r.width, r.height),
+                Mul(base, sp->iconColor));
+    }
+}
+
+void UiRenderer::AddIcon(char32_t icon, const Mat4& toScreen, Vec2 center, float em,
+                         const Color& color) {
+    const Plane plane{toScreen};
+    TextAtlas* atlas = Atlas(kIconFontPath, em * plane.PixelsPerUnit());
+    if (!atlas || em <= 0.0f || color.a <= 0.0f) return;
+    // UTF-8 of the code point (icons sit in the BMP private area).
+    std::string s;
+    const auto cp = static_cast<std::uint32_t>(icon);
+    if (cp < 0x80) {
+        s += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        s += static_cast<char>(0xC0 | (cp >> 6));
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        s += static_cast<char>(0xE0 | (cp >> 12));
+        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    quads_.clear();
+    TextLayoutSettings ls;
+    ls.scale = em / atlas->pixelHeight();
+    atlas->Layout(s, ls, quads_);
+    if (quads_.empty()) return;
+    // Centre the glyph's own box, not its line box: icon fonts sit glyphs unevenly on the line.
+    Vec2 lo(quads_[0].x0, quads_[0].y0), hi(quads_[0].x1, quads_[0].y1);
+    for (const GlyphQuad& q : quads_) {
+        lo = glm::min(lo, Vec2(q.x0, q.y0));
+        hi = glm::max(hi, Vec2(q.x1, q.y1));
+    }
+    const Vec2 shift = center - (lo + hi) * 0.5f;
+    const GLuint tex = atlas->Texture();
+    if (!tex) return;
+    const std::uint8_t cr = ToByte(color.r), cg = ToByte(color.g), cb = ToByte(color.b),
+                       ca = ToByte(color.a);
+    for (const GlyphQuad& q : quads_) {
+        const Vec2 a = plane.At(q.x0 + shift.x, q.y0 + shift.y);
+        const Vec2 b = plane.At(q.x1 + shift.x, q.y0 + shift.y);
+        const Vec2 c = plane.At(q.x1 + shift.x, q.y1 + shift.y);
+        const Vec2 d = plane.At(q.x0 + shift.x, q.y1 + shift.y);
+        const Vertex v[6] = {
+            {a.x, a.y, q.u0, q.v1, 0, 0, 0, 0, 0, 3, cr, cg, cb, ca},
+            {b.x, b.y, q.u1, q.v1, 0, 0, 0, 0, 0, 3, cr, cg, cb, ca},
+            {c.x, c.y, q.u1, q.v0, 0, 0, 0, 0, 0, 3, cr, cg, cb, ca},
+            {a.x, a.y, q.u0, q.v1, 0, 0, 0, 0, 0, 3, cr, cg, cb, ca},
+            {c.x, c.y, q.u1, q.v0, 0, 0, 0, 0, 0, 3, cr, cg, cb, ca},
+            {d.x, d.y, q.u0, q.v0, 0, 0, 0, 0, 0, 3, cr, cg, cb, ca},
+        };
+        Emit(tex, v, 6);
+    }
+}
+
+void UiRenderer::AddRawImage(const ui::RawImage& image, float alpha) {
+    const ui::Rect r = image.rectTransform().rect();
+    if (r.width <= 0.0f || r.height <= 0.0f) return;
+    Color c = Mul(image.color, image.tint);
+    c.a *= alpha;
+    if (c.a <= 0.0f) return;
+    const Plane plane{image.transform().localToWorldMatrix()};
+    const bool textured = image.textureId > 0 && glIsTexture(static_cast<GLuint>(image.textureId));
+    const GLuint tex = textured ? static_cast<GLuint>(image.textureId) : white_;
+    const float mode = textured ? 4.0f : 0.0f;
+    const Vec4 uv = image.uvRect;
+    const std::uint8_t cr = ToByte(c.r), cg = ToByte(c.g), cb = ToByte(c.b), ca = ToByte(c.a);
+    auto vtx = [&](float ux, float uy) {
+        const Vec2 p = plane.At(r.x + ux * r.width, r.y + uy * r.height);
+        return Vertex{p.x, p.y, uv.x + ux * uv.z, uv.y + (1.0f - uy) * uv.w, 0, 0, 0, 0, 0, mode,
+                      cr, cg, cb, ca};
+    };
+    const Vertex v[6] = {vtx(0, 0), vtx(1, 0), vtx(1, 1), vtx(0, 0), vtx(1, 1), vtx(0, 1)};
+    Emit(tex, v, 6);
+}
+
+// ---- texts -------------------------------------------------------------------------------------
+
+void UiRenderer::AddText(const ui::Text& text, float alpha) {
+    if (text.text.empty() || text.fontSize <= 0) return;
+    const std::vector<ui::TextRun> runs = text.Runs();
+    if (runs.empty()) return;
+    flat_.clear();
+    std::vector<std::pair<std::size_t, Color>> starts;  // byte offset of each run
+    starts.reserve(runs.size());
+    for (const ui::TextRun& run : runs) {
+        starts.emplace_back(flat_.size(), run.color);
+        flat_ += run.text;
+    }
+
+    const Plane plane{text.transform().localToWorldMatrix()};
+    const auto fontSize = static_cast<float>(text.fontSize);
+    const char* path = text.font == ui::Text::Font::Icons ? kIconFontPath
+                       : text.bold                       ? kBoldFontPath
+                                                         : kDefaultFontPath;
+    TextAtlas* atlas = Atlas(path, fontSize * plane.PixelsPerUnit());
+    if (!atlas) return;
+    const GLuint tex = atlas->Texture();
+    if (!tex) return;
+
+    const ui::Rect r = text.rectTransform().rect();
+    const Vec2 align = ui::AnchorFraction(text.alignment);
+    TextLayoutSettings ls;
+    ls.scale = fontSize / atlas->pixelHeight();
+    ls.lineSpacing = text.lineSpacing;
+    ls.maxWidth = text.wrap && r.width > 0.0f ? r.width : 0.0f;
+    ls.align = align.x;
+    if (r.width > 0.0f) {
+        ls.x = r.x;
+        ls.boxWidth = r.width;
+    } else {
+        ls.x = r.x + r.width * align.x;
+    }
+    const Vec2 size = atlas->Measure(flat_, ls.scale, ls.maxWidth, ls.lineSpacing);
+    ls.y = r.y + r.height * align.y + size.y * (1.0f - align.y);
+    quads_.clear();
+    atlas->Layout(flat_, ls, quads_);
+
+    const Color tint = text.tint;
+    std::size_t run = 0;
+    for (const GlyphQuad& q : quads_) {
+        while (run + 1 < starts.size() && starts[run + 1].first <= q.byteIndex) ++run;
+        Color c = Mul(starts[run].second, tint);
+        c.a *= alpha;
+        if (c.a <= 0.0f) continue;
+        const std::uint8_t cr = ToByte(c.r), cg = ToByte(c.g), cb = ToByte(c.b), ca = ToByte(c.a);
+        const Vec2 a = plane.At(q.x0, q.y0);
+        const Vec2 b = plane.At(q.x1, q.y0);
+        const Vec2 cc = plane.At(q.x1, q.y1);
+        const Vec2 d = plane.At(q.x0, q.y1);
+        const Vertex v[6] = {
+            {a.x, a.y, q.u0, q.v1, 0, 0, 0, 0, 0, 3, cr, cg, cb, ca},
+            {b.x, b.y, q.u1, q.v1, 0, 0, 0, 0, 0, 3, cr, cg, cb, ca},
+            {cc.x, cc.y, q.u1, q.v0, 0, 0, 0, 0, 0, 3, cr, cg, cb, ca},
+            {a.x, a.y, q.u0, q.v1, 0, 0, 0, 0, 0, 3, cr, cg, cb, ca},
+            {cc.x, cc.y, q.u1, q.v0, 0, 0, 0, 0, 0, 3, cr, cg, cb, ca},
+            {d.x, d.y, q.u0, q.v0, 0, 0, 0, 0, 0, 3, cr, cg, cb, ca},
+        };
+        Emit(tex, v, 6);
+    }
+}
+
+// ---- frame -------------------------------------------------------------------------------------
+
+void UiRenderer::Draw(World& /*world: the canvases register themselves*/, int screenW, int screenH) {
+    drawCalls_ = 0;
+    verts_.clear();
+    batches_.clear();
+    if (!ready_ || screenW <= 0 || screenH <= 0) return;
+    for (const ui::UiElement& e : ui::CollectUi()) {
+        if (e.alpha <= 0.0f) continue;
+        if (const auto* img = dynamic_cast<const ui::Image*>(e.graphic)) {
+            AddImage(*img, e.alpha);
+        } else if (const auto* txt = dynamic_cast<const ui::Text*>(e.graphic)) {
+            AddText(*txt, e.alpha);
+        } else if (const auto* raw = dynamic_cast<const ui::RawImage*>(e.graphic)) {
+            AddRawImage(*raw, e.alpha);
+        }
+    }
+    if (verts_.empty()) return;
+
+    const GLboolean depth = glIsEnabled(GL_DEPTH_TEST);
+    const GLboolean cull = glIsEnabled(GL_CULL_FACE);
+    const GLboolean blend = glIsEnabled(GL_BLEND);
+    glViewport(0, 0, screenW, screenH);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+
+    glUseProgram(program_);
+    glUniform2f(screenLoc_, static_cast<float>(screenW), static_cast<float>(screenH));
+    glUniform1i(texLoc_, 0);
+    glBindVertexArray(vao_);
+    vbo_.Upload(verts_.data(), verts_.size() * sizeof(Vertex));
+    glActiveTexture(GL_TEXTURE0);
+    for (const Batch& b : batches_) {
+        glBindTexture(GL_TEXTURE_2D, b.texture);
+        glDrawArrays(GL_TRIANGLES, b.first, b.count);
+        ++drawCalls_;
+    }
+    glBindVertexArray(0);
+
+    if (depth) glEnable(GL_DEPTH_TEST);
+    if (cull) glEnable(GL_CULL_FACE);
+    if (!blend) glDisable(GL_BLEND);
+    gl::CheckErrors("UiRenderer::Draw");
+}
+
+}  // namespace engine

@@ -1,0 +1,10 @@
+#include "engine/input/Input.h"
+
+namespace engine {
+
+InputState& Input::S() {
+    static InputState state;
+    return state;
+}
+
+}  // namespace engine

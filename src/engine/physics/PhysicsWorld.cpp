@@ -1,0 +1,698 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/scene/GameObject.h"
+#include "engine/base/Log.h"
+#include "engine/physics/detail/PhysicsBullet.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine {
+
+using namespace physics_bullet;
+
+namespace {
+
+// Where the Bullet object of a standalone collider sits: the object's placement moved by the
+// scaled centre.
+btTransform ShapePose(const Collider& c, const Vec3& pos, const Quat& rot, const Vec3& scale) {
+    return MakePose(pos + rot * (c.center() * scale), rot);
+}
+
+PairKey MakeKey(const Collider& x, const Collider& y) {
+    const std::uint64_t a = IdKey(x.id()), b = IdKey(y.id());
+    return a < b ? PairKey{a, b} : PairKey{b, a};
+}
+
+Collider* ColliderOfKey(std::uint64_t k) {
+    const ObjectId id{static_cast<std::uint32_t>(k & 0xFFFFFFFFu),
+                      static_cast<std::uint32_t>(k >> 32)};
+    return dynamic_cast<Collider*>(Object::Find(id));
+}
+
+// A manifold that touches, with the colliders it belongs to.
+struct Touch {
+    PairKey key;
+    Collider* c0 = nullptr;
+    Collider* c1 = nullptr;
+    const btPersistentManifold* manifold = nullptr;
+    bool trigger = false;
+};
+
+}  // namespace
+
+// =================================================================================================
+// Lifetime
+// =================================================================================================
+
+PhysicsWorld::PhysicsWorld() : state_(std::make_unique<WorldState>()) {
+    WorldState& st = *state_;
+    st.world.setGravity(btVector3(0, static_cast<btScalar>(-9.81), 0));
+    st.world.getPairCache()->setOverlapFilterCallback(&st.filter);
+    // Resting colliders keep their boxes; moved ones are updated one by one.
+    st.world.setForceUpdateAllAabbs(false);
+    st.world.getDispatchInfo().m_deterministicOverlappingPairs = true;
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    WorldState& st = *state_;
+    while (!st.colliders.empty()) {
+        Collider* c = st.colliders.back();
+        RemoveProxy(*c);
+        c->physics_ = nullptr;
+        c->rigidbody_.reset();
+    }
+    while (!st.bodies.empty()) {
+        Rigidbody* rb = st.bodies.back();
+        RemoveBody(*rb);
+        rb->physics_ = nullptr;
+    }
+}
+
+PhysicsWorld& PhysicsWorld::Get() {
+    return Engine::Current().GetOrAddSystem<PhysicsWorld>();
+}
+
+PhysicsWorld* PhysicsWorld::Find() {
+    return Engine::HasCurrent() ? Engine::Current().GetSystem<PhysicsWorld>() : nullptr;
+}
+
+Vec3 PhysicsWorld::gravity() const {
+    return ToVec3(state_->world.getGravity());
+}
+
+void PhysicsWorld::SetGravity(const Vec3& g) {
+    if (!std::isfinite(g.x) || !std::isfinite(g.y) || !std::isfinite(g.z)) {
+        Log::Error("Physics gravity must be finite; keeping the old value");
+        return;
+    }
+    // Bullet passes world gravity on to awake bodies only; sleeping ones must get it too.
+    state_->world.setGravity(ToBt(g));
+    for (Rigidbody* rb : state_->bodies) {
+        if (rb->def_.useGravity && !rb->def_.isKinematic) rb->state_->body->setGravity(ToBt(g));
+    }
+}
+
+std::size_t PhysicsWorld::objectCount() const {
+    return static_cast<std::size_t>(state_->world.getNumCollisionObjects());
+}
+
+std::size_t PhysicsWorld::touchingPairCount() const {
+    return state_->pairs.size();
+}
+
+// =================================================================================================
+// Membership
+// =================================================================================================
+
+void PhysicsWorld::Refresh(GameObject& go) {
+    // The first enabled body counts; any other one on the object is taken out.
+    Rigidbody* body = nullptr;
+    for (const auto& comp : go.components()) {
+        auto* rb = dynamic_cast<Rigidbody*>(comp.get());
+        if (!rb) continue;
+        if (!body && rb->isActiveAndEnabled()) {
+            body = rb;
+        } else if (rb->state_) {
+            RemoveBody(*rb);
+        }
+    }
+    std::vector<Ref<Collider>> parts;
+    for (const auto& comp : go.components()) {
+        auto* c = dynamic_cast<Collider*>(comp.get());
+        if (!c) continue;
+        const bool wasIn = c->proxy_ || c->partOfBody_;
+        const bool want = c->isActiveAndEnabled();
+        const bool merge = want && body && !c->trigger_;
+        if (c->proxy_ && (!want || merge)) RemoveProxy(*c);
+        if (want && !merge && !c->proxy_) AddProxy(*c);
+        c->partOfBody_ = merge;
+        c->rigidbody_ = want ? body : nullptr;
+        c->physics_ = want ? this : nullptr;
+        if (merge) parts.emplace_back(c);
+        if (wasIn && !want) PurgePairs(*c);
+    }
+    if (body) {
+        if (!body->state_) {
+            AddBody(*body, std::move(parts));
+        } else if (body->state_->dirty || parts != body->state_->parts) {
+            RebuildBody(*body, std::move(parts));
+        }
+    }
+}
+
+void PhysicsWorld::ColliderChanged(Collider& c) {
+    if (!c.proxy_ && !c.partOfBody_) return;  // the new settings count when it comes in
+    // Taken out and put back without touching its pairs: a resized collider that still
+    // overlaps raises no second enter.
+    if (c.proxy_) RemoveProxy(c);
+    if (Rigidbody* rb = c.rigidbody_.get(); rb && rb->state_) rb->state_->dirty = true;
+    Refresh(c.gameObject());
+}
+
+void PhysicsWorld::BodySettingsChanged(Rigidbody& rb) {
+    if (rb.state_) ApplyBodySettings(rb, true);
+}
+
+void PhysicsWorld::Forget(Collider& c) {
+    if (c.proxy_) RemoveProxy(c);
+    if (c.partOfBody_) {
+        // The body owns the part's shape; it is rebuilt at the next step or refresh.
+        if (Rigidbody* rb = c.rigidbody_.get(); rb && rb->state_) rb->state_->dirty = true;
+        c.partOfBody_ = false;
+    }
+    PurgePairs(c);
+    c.physics_ = nullptr;
+}
+
+void PhysicsWorld::Forget(Rigidbody& rb) {
+    if (rb.state_) RemoveBody(rb);
+    rb.physics_ = nullptr;
+}
+
+void PhysicsWorld::PurgePairs(const Collider& c) {
+    const std::uint64_t k = IdKey(c.id());
+    std::erase_if(state_->pairs, [k](const Pair& p) { return p.key.a == k || p.key.b == k; });
+}
+
+// ---- standalone colliders
+// ------------------------------------------------------------------------
+
+void PhysicsWorld::AddProxy(Collider& c) {
+    WorldState& st = *state_;
+    auto p = std::make_unique<ColliderProxy>();
+    const Transform& t = c.transform();
+    const Vec3 pos = t.position();
+    const Quat rot = t.rotation();
+    const Vec3 scale = t.lossyScale();
+    p->shape = BuildShape(c.shape(), scale);
+    p->object.setCollisionShape(p->shape.get());
+    p->object.setWorldTransform(ShapePose(c, pos, rot, scale));
+    // Set before adding: the broadphase may ask the pair filter about it at once.
+    p->object.setUserPointer(&c);
+    p->object.setUserIndex(kColliderOwner);
+    int flags = p->object.getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT;
+    if (c.trigger_) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    p->object.setCollisionFlags(flags);
+    p->object.forceActivationState(ACTIVE_TAG);
+    p->pushedPosition = p->stepPosition = pos;
+    p->pushedRotation = p->stepRotation = rot;
+    p->pushedScale = p->stepScale = scale;
+    p->fresh = true;
+    p->moving = true;
+    st.world.addCollisionObject(&p->object, btBroadphaseProxy::DefaultFilter,
+                                btBroadphaseProxy::AllFilter);
+    p->slot = st.colliders.size();
+    st.colliders.push_back(&c);
+    c.proxy_ = std::move(p);
+}
+
+void PhysicsWorld::RemoveProxy(Collider& c) {
+    WorldState& st = *state_;
+    ColliderProxy& p = *c.proxy_;
+    st.world.removeCollisionObject(&p.object);
+    Collider* last = st.colliders.back();
+    st.colliders[p.slot] = last;
+    last->proxy_->slot = p.slot;
+    st.colliders.pop_back();
+    c.proxy_.reset();
+}
+
+// ---- bodies
+// --------------------------------------------------------------------------------------
+
+void PhysicsWorld::BuildCompound(BodyState& s, const Rigidbody& rb,
+                                 std::vector<Ref<Collider>> parts) {
+    while (s.compound->getNumChildShapes() > 0) {
+        s.compound->removeChildShapeByIndex(s.compound->getNumChildShapes() - 1);
+    }
+    s.shapes.clear();
+    std::erase_if(parts, [](const Ref<Collider>& r) { return !r; });
+    const Vec3 scale = rb.transform().lossyScale();
+
+    // Centre of mass: the volume-weighted centre of the parts.
+    Vec3 weighted(0.0f);
+    float total = 0.0f;
+    for (const Ref<Collider>& r : parts) {
+        const float v = ShapeVolume(r->shape(), scale);
+        weighted += v * (r->center() * scale);
+        total += v;
+    }
+    s.centerOfMass = parts.size() == 1 ? parts.front()->center() * scale
+                     : total > 0.0f    ? weighted / total
+                                       : Vec3(0.0f);
+
+    for (const Ref<Collider>& r : parts) {
+        s.shapes.push_back(BuildShape(r->shape(), scale));
+    }
+    if (s.shapes.size() > 1) {
+        for (std::size_t i = 0; i < s.shapes.size(); ++i) {
+            btTransform local = btTransform::getIdentity();
+            local.setOrigin(ToBt(parts[i]->center() * scale - s.centerOfMass));
+            s.compound->addChildShape(local, s.shapes[i].get());
+        }
+    }
+    s.compound->recalculateLocalAabb();
+    s.parts = std::move(parts);
+    s.scale = scale;
+    s.dirty = false;
+}
+
+void PhysicsWorld::AddBody(Rigidbody& rb, std::vector<Ref<Collider>> parts) {
+    WorldState& st = *state_;
+    auto s = std::make_unique<BodyState>();
+    s->compound = std::make_unique<btCompoundShape>(false);
+    BuildCompound(*s, rb, std::move(parts));
+    const Transform& t = rb.transform();
+    const Vec3 pos = t.position();
+    const Quat rot = t.rotation();
+    s->pose = MakePose(pos + rot * s->centerOfMass, rot);
+    s->placedPosition = pos;
+    s->placedRotation = rot;
+    btRigidBody::btRigidBodyConstructionInfo info(0, s.get(), s->collisionShape());
+    s->body = std::make_unique<btRigidBody>(info);
+    s->body->setUserPointer(&rb);
+    s->body->setUserIndex(kBodyOwner);
+    s->body->setLinearVelocity(ToBt(rb.velocity_));
+    s->body->setAngularVelocity(ToBt(rb.angularVelocity_));
+    s->slot = st.bodies.size();
+    st.bodies.push_back(&rb);
+    rb.state_ = std::move(s);
+    rb.physics_ = this;
+    ApplyBodySettings(rb, false);
+}
+
+void PhysicsWorld::RebuildBody(Rigidbody& rb, std::vector<Ref<Collider>> parts) {
+    WorldState& st = *state_;
+    BodyState& s = *rb.state_;
+    btRigidBody& b = *s.body;
+    st.world.removeRigidBody(&b);
+    BuildCompound(s, rb, std::move(parts));
+    // The centre of mass may have moved within the object; the object stays where it is.
+    const Transform& t = rb.transform();
+    const Vec3 pos = t.position();
+    const Quat rot = t.rotation();
+    s.pose = MakePose(pos + rot * s.centerOfMass, rot);
+    s.placedPosition = pos;
+    s.placedRotation = rot;
+    b.setCollisionShape(s.collisionShape());
+    b.setWorldTransform(s.pose);
+    b.setInterpolationWorldTransform(s.pose);
+    ApplyBodySettings(rb, false);
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody& rb) {
+    WorldState& st = *state_;
+    BodyState& s = *rb.state_;
+    rb.velocity_ = ToVec3(s.body->getLinearVelocity());
+    rb.angularVelocity_ = ToVec3(s.body->getAngularVelocity());
+    st.world.removeRigidBody(s.body.get());
+    for (const Ref<Collider>& r : s.parts) {
+        if (Collider* c = r.get(); c && c->rigidbody_ == Ref<Rigidbody>(rb)) {
+            c->partOfBody_ = false;
+            c->physics_ = c->proxy_ ? this : nullptr;
+        }
+    }
+    Rigidbody* last = st.bodies.back();
+    st.bodies[s.slot] = last;
+    last->state_->slot = s.slot;
+    st.bodies.pop_back();
+    rb.state_.reset();
+    rb.physics_ = nullptr;
+}
+
+void PhysicsWorld::ApplyBodySettings(Rigidbody& rb, bool inWorld) {
+    WorldState& st = *state_;
+    BodyState& s = *rb.state_;
+    btRigidBody& b = *s.body;
+    const RigidbodyDef& d = rb.def_;
+    if (inWorld) st.world.removeRigidBody(&b);
+
+    // setMassProps marks a massless body static; the flags are set after it for that reason.
+    if (d.isKinematic) {
+        b.setMassProps(0, btVector3(0, 0, 0));
+    } else {
+        const btScalar mass = static_cast<btScalar>(d.mass);
+        btVector3 inertia(0, 0, 0);
+        if (s.shapes.size() == 1) {
+            s.shapes.front()->calculateLocalInertia(mass, inertia);
+        } else if (!s.shapes.empty()) {
+            s.compound->calculateLocalInertia(mass, inertia);
+        } else {
+            inertia.setValue(mass / 6, mass / 6, mass / 6);  // a unit cube
+        }
+        b.setMassProps(mass, inertia);
+    }
+    int flags = b.getCollisionFlags() &
+                ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    if (d.isKinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    b.setCollisionFlags(flags);
+    b.updateInertiaTensor();
+    b.setDamping(0, 0);  // drag is applied before each step, in the engine's own terms
+    const unsigned c = d.constraints;
+    b.setLinearFactor(btVector3((c & kFreezePositionX) ? 0 : 1, (c & kFreezePositionY) ? 0 : 1,
+                                (c & kFreezePositionZ) ? 0 : 1));
+    b.setAngularFactor(btVector3((c & kFreezeRotationX) ? 0 : 1, (c & kFreezeRotationY) ? 0 : 1,
+                                 (c & kFreezeRotationZ) ? 0 : 1));
+    if (d.useGravity) {
+        b.setFlags(b.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+    } else {
+        b.setFlags(b.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    }
+
+    st.world.addRigidBody(&b, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    if (d.isKinematic) {
+        b.setLinearVelocity(btVector3(0, 0, 0));
+        b.setAngularVelocity(btVector3(0, 0, 0));
+        b.forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+        b.setGravity(d.useGravity ? st.world.getGravity() : btVector3(0, 0, 0));
+        b.forceActivationState(ACTIVE_TAG);
+        b.activate(true);
+    }
+}
+
+// =================================================================================================
+// Placements
+// =================================================================================================
+
+void PhysicsWorld::SyncTransforms() {
+    SyncPlacements(false, 0.0f);
+    // Bullet updates boxes at the start of a step, so bodies moved by the last one still have
+    // the boxes from before it; queries need the new ones.
+    WorldState& st = *state_;
+    if (!st.bodyBoxesStale) return;
+    st.bodyBoxesStale = false;
+    for (Rigidbody* rb : st.bodies) {
+        if (!rb->def_.isKinematic) st.world.updateSingleAabb(rb->state_->body.get());
+    }
+}
+
+void PhysicsWorld::SyncPlacements(bool forStep, float dt) {
+    WorldState& st = *state_;
+    for (Collider* c : st.colliders) {
+        ColliderProxy& p = *c->proxy_;
+        const Transform& t = c->transform();
+        const Vec3 pos = t.position();
+        const Quat rot = t.rotation();
+        const Vec3 scale = t.lossyScale();
+        const bool rescaled = scale != p.pushedScale;
+        if (rescaled) {
+            // A new shape: Bullet keeps per-shape state in its pairs, so the object goes out
+            // and back in.
+            st.world.removeCollisionObject(&p.object);
+            p.shape = BuildShape(c->shape(), scale);
+            p.object.setCollisionShape(p.shape.get());
+            p.object.setWorldTransform(ShapePose(*c, pos, rot, scale));
+            st.world.addCollisionObject(&p.object, btBroadphaseProxy::DefaultFilter,
+                                        btBroadphaseProxy::AllFilter);
+            p.pushedScale = scale;
+            p.pushedPosition = pos;
+            p.pushedRotation = rot;
+        } else if (pos != p.pushedPosition || rot != p.pushedRotation) {
+            p.object.setWorldTransform(ShapePose(*c, pos, rot, scale));
+            st.world.updateSingleAabb(&p.object);
+            p.pushedPosition = pos;
+            p.pushedRotation = rot;
+        }
+        if (!forStep) continue;
+        // Resting colliders sleep so that Bullet skips their boxes and their pairs with other
+        // resting ones; their contacts stay as they were, which is right while nothing moves.
+        const bool moved =
+            p.fresh || pos != p.stepPosition || rot != p.stepRotation || scale != p.stepScale;
+        p.velocity = p.fresh || dt <= 0.0f ? Vec3(0.0f) : (pos - p.stepPosition) / dt;
+        p.stepPosition = pos;
+        p.stepRotation = rot;
+        p.stepScale = scale;
+        p.fresh = false;
+        if (moved != p.moving) {
+            p.moving = moved;
+            p.object.forceActivationState(moved ? ACTIVE_TAG : ISLAND_SLEEPING);
+        }
+    }
+
+    for (std::size_t i = 0; i < st.bodies.size(); ++i) {
+        Rigidbody& rb = *st.bodies[i];
+        BodyState& s = *rb.state_;
+        btRigidBody& b = *s.body;
+        const Transform& t = rb.transform();
+        if (s.dirty || t.lossyScale() != s.scale) RebuildBody(rb, s.parts);
+        const Vec3 pos = t.position();
+        const Quat rot = t.rotation();
+        const bool placed = pos != s.placedPosition || rot != s.placedRotation;
+        if (placed) {
+            s.pose = MakePose(pos + rot * s.centerOfMass, rot);
+            s.placedPosition = pos;
+            s.placedRotation = rot;
+        }
+        if (rb.def_.isKinematic) {
+            // Bullet reads the motion state at the start of the step and derives the velocity;
+            // queries between steps need the placement at once.
+            if (placed && !forStep) {
+                b.setWorldTransform(s.pose);
+                st.world.updateSingleAabb(&b);
+            }
+            continue;
+        }
+        if (placed) {
+            // Game code set the transform of a dynamic body: a teleport.
+            b.setWorldTransform(s.pose);
+            b.setInterpolationWorldTransform(s.pose);
+            b.activate(true);
+            st.world.updateSingleAabb(&b);
+        }
+        if (!forStep) continue;
+        if (b.isActive()) {
+            const btScalar keep = static_cast<btScalar>(std::max(0.0f, 1.0f - dt * rb.def_.drag));
+            const btScalar keepSpin =
+                static_cast<btScalar>(std::max(0.0f, 1.0f - dt * rb.def_.angularDrag));
+            if (keep < 1) b.setLinearVelocity(b.getLinearVelocity() * keep);
+            if (keepSpin < 1) b.setAngularVelocity(b.getAngularVelocity() * keepSpin);
+        }
+        s.stepVelocity = ToVec3(b.getLinearVelocity());
+    }
+}
+
+void PhysicsWorld::WriteBack() {
+    for (Rigidbody* rb : state_->bodies) {
+        BodyState& s = *rb->state_;
+        if (!s.moved) continue;
+        s.moved = false;
+        if (rb->def_.isKinematic) continue;
+        state_->bodyBoxesStale = true;
+        const Quat rot = ToQuat(s.pose.getRotation());
+        const Vec3 pos = ToVec3(s.pose.getOrigin()) - rot * s.centerOfMass;
+        Transform& t = rb->transform();
+        t.SetPosition(pos);
+        t.SetRotation(rot);
+        // Read back: the comparison before the next step must see exactly these values.
+        s.placedPosition = t.position();
+        s.placedRotation = t.rotation();
+    }
+}
+
+// =================================================================================================
+// Reports
+// =================================================================================================
+
+namespace {
+
+// Velocity going into the step: a dynamic body's before the solver stopped it, a kinematic
+// body's from its motion, a standalone collider's measured from its transform.
+Vec3 VelocityOf(const Collider& c) {
+    if (const Rigidbody* rb = c.attachedRigidbody()) {
+        if (const BodyState* s = Access::state(*rb)) {
+            return rb->isKinematic() ? ToVec3(s->body->getLinearVelocity()) : s->stepVelocity;
+        }
+    }
+    if (const ColliderProxy* p = Access::proxy(c)) return p->velocity;
+    return Vec3(0.0f);
+}
+
+}  // namespace
+
+void PhysicsWorld::GatherEvents(std::vector<StepEvent>& events) {
+    WorldState& st = *state_;
+    std::vector<Touch> touches;
+    const int count = st.dispatcher.getNumManifolds();
+    for (int i = 0; i < count; ++i) {
+        const btPersistentManifold* m = st.dispatcher.getManifoldByIndexInternal(i);
+        const int points = m->getNumContacts();
+        if (points == 0) continue;
+        const btManifoldPoint& first = m->getContactPoint(0);
+        Collider* c0 = ResolveCollider(m->getBody0(), first.m_index0);
+        Collider* c1 = ResolveCollider(m->getBody1(), first.m_index1);
+        if (!c0 || !c1 || c0 == c1) continue;
+        const bool trigger = c0->isTrigger() || c1->isTrigger();
+        const btScalar limit = trigger ? 0 : static_cast<btScalar>(kContactOffset);
+        bool touching = false;
+        for (int j = 0; j < points && !touching; ++j) {
+            touching = m->getContactPoint(j).getDistance() <= limit;
+        }
+        if (!touching) continue;
+        touches.push_back({MakeKey(*c0, *c1), c0, c1, m, trigger});
+        // A collider moved by its transform wakes a resting body it runs into.
+        for (int side = 0; side < 2; ++side) {
+            const btCollisionObject* self = side == 0 ? m->getBody0() : m->getBody1();
+            const btCollisionObject* other = side == 0 ? m->getBody1() : m->getBody0();
+            if (self->getUserIndex() == kBodyOwner && !self->isActive() && other->isActive()) {
+                const_cast<btCollisionObject*>(self)->activate(true);
+            }
+        }
+    }
+    // Manifolds come in much the same order every step; a merge sort likes that.
+    std::stable_sort(touches.begin(), touches.end(),
+                     [](const Touch& x, const Touch& y) { return x.key < y.key; });
+
+    std::vector<Pair> current;
+    std::size_t prev = 0;
+    for (std::size_t i = 0; i < touches.size();) {
+        std::size_t end = i;
+        bool trigger = false;
+        while (end < touches.size() && touches[end].key == touches[i].key) {
+            trigger = trigger || touches[end].trigger;
+            ++end;
+        }
+        const PairKey key = touches[i].key;
+        current.push_back({key, trigger});
+        while (prev < st.pairs.size() && st.pairs[prev].key < key) {
+            if (st.pairs[prev].trigger) {
+                StepEvent e;
+                e.kind = EventKind::TriggerExit;
+                e.a = ColliderOfKey(st.pairs[prev].key.a);
+                e.b = ColliderOfKey(st.pairs[prev].key.b);
+                events.push_back(std::move(e));
+            }
+            ++prev;
+        }
+        const bool known = prev < st.pairs.size() && st.pairs[prev].key == key;
+        if (known) {
+            ++prev;
+        } else {
+            StepEvent e;
+            e.kind = trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter;
+            e.a = touches[i].c0;
+            e.b = touches[i].c1;
+            if (!trigger) {
+                e.velocityA = VelocityOf(*touches[i].c0);
+                e.velocityB = VelocityOf(*touches[i].c1);
+                for (std::size_t k = i; k < end; ++k) {
+                    const btPersistentManifold* m = touches[k].manifold;
+                    for (int j = 0; j < m->getNumContacts(); ++j) {
+                        const btManifoldPoint& p = m->getContactPoint(j);
+                        if (p.getDistance() > static_cast<btScalar>(kContactOffset)) continue;
+                        ContactRecord r;
+                        r.side0 = touches[k].c0;
+                        r.point = ToVec3((p.getPositionWorldOnA() + p.getPositionWorldOnB()) *
+                                         static_cast<btScalar>(0.5));
+                        r.normalOnSide1 = ToVec3(p.m_normalWorldOnB);
+                        r.separation = static_cast<float>(p.getDistance());
+                        e.contacts.push_back(r);
+                    }
+                }
+            }
+            events.push_back(std::move(e));
+        }
+        i = end;
+    }
+    for (; prev < st.pairs.size(); ++prev) {
+        if (!st.pairs[prev].trigger) continue;
+        StepEvent e;
+        e.kind = EventKind::TriggerExit;
+        e.a = ColliderOfKey(st.pairs[prev].key.a);
+        e.b = ColliderOfKey(st.pairs[prev].key.b);
+        events.push_back(std::move(e));
+    }
+    st.pairs = std::move(current);
+}
+
+namespace {
+
+bool BothOn(const Ref<Collider>& self, const Ref<Collider>& other) {
+    const Collider* s = self.get();
+    const Collider* o = other.get();
+    return s && o && s->isActiveAndEnabled() && o->isActiveAndEnabled();
+}
+
+// One side of an event: every enabled component of `self`'s object hears about `other`.
+// Handlers may switch things off or destroy objects, so both colliders and each receiver are
+// looked up again before every call.
+void Deliver(const StepEvent& e, const Ref<Collider>& self, const Ref<Collider>& other,
+             const Vec3& selfVelocity, const Vec3& otherVelocity) {
+    if (!BothOn(self, other)) return;
+    std::vector<Ref<Component>> receivers;
+    for (const auto& comp : self->gameObject().components()) receivers.emplace_back(comp.get());
+    Collision collision;
+    if (e.kind == EventKind::CollisionEnter) {
+        collision.relativeVelocity = otherVelocity - selfVelocity;
+        for (const ContactRecord& r : e.contacts) {
+            ContactPoint cp;
+            cp.point = r.point;
+            // Bullet's normal points from the second object to the first.
+            cp.normal = r.side0 == self.get() ? r.normalOnSide1 : -r.normalOnSide1;
+            cp.separation = r.separation;
+            collision.contacts.push_back(cp);
+        }
+    }
+    for (const Ref<Component>& ref : receivers) {
+        if (!BothOn(self, other)) return;
+        Component* c = ref.get();
+        if (!c || !c->isActiveAndEnabled()) continue;
+        Collider& o = *other.get();
+        switch (e.kind) {
+            case EventKind::TriggerEnter:
+                c->OnTriggerEnter(o);
+                break;
+            case EventKind::TriggerExit:
+                c->OnTriggerExit(o);
+                break;
+            case EventKind::CollisionEnter:
+                collision.collider = &o;
+                collision.rigidbody = o.attachedRigidbody();
+                collision.gameObject = &o.gameObject();
+                collision.transform = &o.transform();
+                for (ContactPoint& cp : collision.contacts) {
+                    cp.thisCollider = self.get();
+                    cp.otherCollider = &o;
+                }
+                c->OnCollisionEnter(collision);
+                break;
+        }
+    }
+}
+
+}  // namespace
+
+// =================================================================================================
+// The step
+// =================================================================================================
+
+void PhysicsWorld::FixedStep(float dt) {
+    WorldState& st = *state_;
+    if (st.stepping) {
+        if (!st.warnedReentry) {
+            Log::Warning("PhysicsWorld::FixedStep called from a physics callback; ignored");
+            st.warnedReentry = true;
+        }
+        return;
+    }
+    if (!(dt > 0.0f)) return;
+    struct Guard {
+        bool& flag;
+        ~Guard() { flag = false; }
+    } guard{st.stepping};
+    st.stepping = true;
+    SyncPlacements(true, dt);
+    st.world.stepSimulation(static_cast<btScalar>(dt), 0);
+    WriteBack();
+    std::vector<StepEvent> events;
+    GatherEvents(events);
+    // Delivered after the step is over: handlers may change the world freely.
+    for (const StepEvent& e : events) {
+        Deliver(e, e.a, e.b, e.velocityA, e.velocityB);
+        Deliver(e, e.b, e.a, e.velocityB, e.velocityA);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,166 @@
+#pragma once
+// Bullet-facing internals of the physics layer, shared by its sources only: conversions, the
+// proxy of a collider that stands alone, the motion state that owns a rigid body, and the world.
+//
+// Bullet objects carry their owner in the user pointer and its kind in the user index. The
+// owners unregister themselves before they are freed, so a pointer found in Bullet is live.
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/physics/Collider.h"
+#include "engine/base/Math.h"
+#include "engine/scene/Object.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine {
+
+namespace physics_bullet {
+
+enum OwnerKind : int { kColliderOwner = 1, kBodyOwner = 2 };
+
+inline btVector3 ToBt(const Vec3& v) {
+    return btVector3(static_cast<btScalar>(v.x), static_cast<btScalar>(v.y),
+                     static_cast<btScalar>(v.z));
+}
+inline Vec3 ToVec3(const btVector3& v) {
+    return Vec3(static_cast<float>(v.x()), static_cast<float>(v.y()), static_cast<float>(v.z()));
+}
+inline btQuaternion ToBt(const Quat& q) {
+    return btQuaternion(static_cast<btScalar>(q.x), static_cast<btScalar>(q.y),
+                        static_cast<btScalar>(q.z), static_cast<btScalar>(q.w));
+}
+inline Quat ToQuat(const btQuaternion& q) {
+    return Quat(static_cast<float>(q.w()), static_cast<float>(q.x()), static_cast<float>(q.y()),
+                static_cast<float>(q.z()));
+}
+inline btTransform MakePose(const Vec3& p, const Quat& q) {
+    return btTransform(ToBt(q), ToBt(p));
+}
+
+// The Bullet shape of a collider at a world scale (absolute values are taken).
+std::unique_ptr<btCollisionShape> BuildShape(const ColliderShape& s, const Vec3& scale);
+// Its volume at that scale, for weighting the centre of mass.
+float ShapeVolume(const ColliderShape& s, const Vec3& scale);
+
+// A collider without a body: a static Bullet object placed from the transform before each step.
+struct ColliderProxy {
+    std::unique_ptr<btCollisionShape> shape;  // before `object`, which refers to it
+    btCollisionObject object;
+    // Placement last handed to Bullet.
+    Vec3 pushedPosition{0, 0, 0};
+    Quat pushedRotation{1, 0, 0, 0};
+    Vec3 pushedScale{1, 1, 1};
+    // Placement at the last step, to tell moving colliders from resting ones.
+    Vec3 stepPosition{0, 0, 0};
+    Quat stepRotation{1, 0, 0, 0};
+    Vec3 stepScale{1, 1, 1};
+    Vec3 velocity{0, 0, 0};  // measured over the last step
+    bool fresh = true;       // not stepped yet
+    bool moving = false;     // moved before the last step
+    std::size_t slot = 0;    // index in WorldState::colliders
+};
+
+// The motion state owns the btRigidBody and its shapes. Bullet hands it the new placement at the
+// end of a step; the world writes it to the transform after the step.
+class BodyState final : public btMotionState {
+  public:
+    void getWorldTransform(btTransform& t) const override { t = pose; }
+    void setWorldTransform(const btTransform& t) override {
+        pose = t;
+        moved = true;
+    }
+
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::unique_ptr<btCompoundShape> compound;
+    std::vector<Ref<Collider>> parts;   // compound child i is parts[i]
+    std::unique_ptr<btRigidBody> body;  // last: freed first, it refers to all of the above
+
+    // A body of one collider uses its shape directly; compounds cost more in every pair.
+    btCollisionShape* collisionShape() const {
+        return shapes.size() == 1 ? shapes.front().get() : compound.get();
+    }
+
+    btTransform pose = btTransform::getIdentity();  // of the centre of mass
+    bool moved = false;
+    Vec3 centerOfMass{0, 0, 0};  // in the object's frame, scaled
+    Vec3 scale{1, 1, 1};
+    // The object's placement as last written back or taken over; a difference is a teleport.
+    Vec3 placedPosition{0, 0, 0};
+    Quat placedRotation{1, 0, 0, 0};
+    Vec3 stepVelocity{0, 0, 0};  // linear velocity going into the last step
+    bool dirty = false;          // compound to rebuild
+    std::size_t slot = 0;        // index in WorldState::bodies
+};
+
+// A touching pair, keyed by the two collider ids (smaller first).
+struct PairKey {
+    std::uint64_t a = 0, b = 0;
+    friend bool operator==(const PairKey&, const PairKey&) = default;
+    friend bool operator<(const PairKey& x, const PairKey& y) {
+        return x.a != y.a ? x.a < y.a : x.b < y.b;
+    }
+};
+inline std::uint64_t IdKey(ObjectId id) {
+    return (std::uint64_t{id.generation} << 32) | std::uint64_t{id.index};
+}
+
+struct Pair {
+    PairKey key;
+    bool trigger = false;
+};
+
+// ---- Reports of one step, gathered before any of them is delivered ------------------------------
+
+struct ContactRecord {
+    Collider* side0 = nullptr;  // the collider of the manifold's first object
+    Vec3 point{0, 0, 0};
+    Vec3 normalOnSide1{0, 1, 0};  // Bullet's normal on the second object, pointing to the first
+    float separation = 0.0f;
+};
+
+enum class EventKind { TriggerEnter, TriggerExit, CollisionEnter };
+
+struct StepEvent {
+    EventKind kind = EventKind::TriggerEnter;
+    Ref<Collider> a, b;
+    Vec3 velocityA{0, 0, 0}, velocityB{0, 0, 0};
+    std::vector<ContactRecord> contacts;
+};
+
+// The collider behind a Bullet object; `child` picks the part of a compound body (out of range
+// means the first part). Null when the part is gone.
+Collider* ResolveCollider(const btCollisionObject* o, int child);
+GameObject* OwnerObject(const btCollisionObject* o);
+
+// Internal reads of the components' Bullet state for the free functions of the physics sources.
+struct Access {
+    static ColliderProxy* proxy(const Collider& c) { return c.proxy_.get(); }
+    static BodyState* state(const Rigidbody& rb) { return rb.state_.get(); }
+};
+
+// Skips pairs on one object and pairs of a body with colliders in its own subtree.
+struct PairFilter final : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+};
+
+struct WorldState {
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    PairFilter filter;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+
+    std::vector<Collider*> colliders;  // standalone, registered
+    std::vector<Rigidbody*> bodies;    // registered
+    std::vector<Pair> pairs;           // touching after the last step, sorted by key
+    bool bodyBoxesStale = false;       // bodies moved by the last step, boxes not yet updated
+    bool stepping = false;
+    bool warnedReentry = false;
+};
+
+}  // namespace physics_bullet
+}  // namespace engine

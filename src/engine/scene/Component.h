@@ -1,0 +1,97 @@
+#pragma once
+// Behaviour attached to a game object. Subclasses override the callbacks they need; the engine
+// dispatches each phase only to the components whose class overrides that phase.
+#include <memory>
+#include <vector>
+
+#include "engine/scene/Object.h"
+#include "engine/scene/Routine.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Collider;
+struct Collision;
+class CloneMap;
+
+// Phase bits, worked out per class when the component is added.
+enum PhaseBits : unsigned {
+    kPhaseUpdate = 1u << 0,
+    kPhaseFixedUpdate = 1u << 1,
+    kPhaseLateUpdate = 1u << 2,
+};
+
+class Component : public Object {
+  public:
+    Component() = default;
+    Component(const Component& other);
+    ~Component() override;
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform& transform() const;
+
+    // A disabled component gets no Update/LateUpdate/FixedUpdate; its routines keep running.
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool value);
+    bool isActiveAndEnabled() const { return isOn_; }
+
+    // ---- Lifecycle, in the order the engine calls them --------------------------------------
+    // Once, when the object is first active after this component was added. Sibling components
+    // of the same construction (template, scene build) already exist.
+    virtual void Awake() {}
+    // Each time the component becomes enabled on an active object (right after Awake the first
+    // time).
+    virtual void OnEnable() {}
+    // Once, before the first Update of this component (at the start of the next frame phase).
+    virtual void Start() {}
+    // Before each physics step of 0.02 s.
+    virtual void FixedUpdate() {}
+    // Once a frame, after physics.
+    virtual void Update() {}
+    // Once a frame, after routines and tweens.
+    virtual void LateUpdate() {}
+    // When the component is disabled or its object deactivated or destroyed.
+    virtual void OnDisable() {}
+    // When the object or component is destroyed (end of frame, or a scene load); only if Awake ran.
+    virtual void OnDestroy() {}
+    // Physics callbacks, delivered after a physics step to both objects' components.
+    virtual void OnTriggerEnter(Collider&) {}
+    virtual void OnTriggerExit(Collider&) {}
+    virtual void OnCollisionEnter(const Collision&) {}
+    // App pause and resume (the desktop backend reports window minimise and restore).
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    // After a clone of a live object: rewrite references into the original tree.
+    virtual void OnCloned(const CloneMap&) {}
+
+    // ---- Routines ------------------------------------------------------------------------------
+    RoutineId StartCoroutine(Routine routine);
+    void StopCoroutine(RoutineId id);
+    void StopAllCoroutines();
+
+    // ---- Lookup helpers ------------------------------------------------------------------------
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent() const;
+
+    bool CompareTag(const char* tag) const;
+
+  private:
+    friend class GameObject;
+    friend class World;
+
+    GameObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool isOn_ = false;  // OnEnable called and not yet OnDisable
+    bool awoken_ = false;
+    bool started_ = false;
+    bool destroying_ = false;
+    unsigned phases_ = 0;
+    int listIndex_[3] = {-1, -1, -1};
+    std::unique_ptr<Component> (*clone_)(const Component&) = nullptr;
+};
+
+}  // namespace engine

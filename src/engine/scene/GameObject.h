@@ -1,0 +1,183 @@
+#pragma once
+// A named scene object with a transform and components. The world owns every game object;
+// hold other objects through Ref<GameObject> (or Ref<SomeComponent>) across frames.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Transform.h"
+
+namespace engine {
+
+class GameObject final : public Object {
+  public:
+    // Creates an object in the active scene (active, at the origin, optionally under a parent).
+    static GameObject& Create(std::string name = "GameObject", Transform* parent = nullptr);
+
+    explicit GameObject(std::string objectName);
+    GameObject(const GameObject&) = delete;
+    ~GameObject() override;
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+
+    std::string tag = "Untagged";
+    int layer = 0;
+    bool CompareTag(std::string_view t) const { return tag == t; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const;
+    void SetActive(bool value);
+
+    // Marked for destruction at the end of the frame (it still works until then).
+    bool destroyed() const { return destroyed_; }
+
+    template <class T, class... Args>
+    T& AddComponent(Args&&... args);
+
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    std::vector<T*> GetComponents() const;
+    // Self first, then descendants depth first; inactive objects only with includeInactive.
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    // Self first, then ancestors.
+    template <class T>
+    T* GetComponentInParent() const;
+
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    void OnParentChanged();
+
+  private:
+    friend class World;
+    friend class Component;
+    Component& Attach(std::unique_ptr<Component> c, unsigned phases,
+                      std::unique_ptr<Component> (*clone)(const Component&));
+
+    Transform transform_;
+    std::vector<std::unique_ptr<Component>> components_;
+    bool activeSelf_ = true;
+    bool destroyed_ = false;
+    bool constructing_ = false;  // built inside an open construction batch
+    bool survivesLoad_ = false;
+};
+
+// ---- templates ---------------------------------------------------------------------------------
+
+namespace detail {
+template <class T>
+unsigned PhasesOf() {
+    unsigned p = 0;
+    if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) p |= kPhaseUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>)
+        p |= kPhaseFixedUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>)
+        p |= kPhaseLateUpdate;
+    return p;
+}
+template <class T>
+std::unique_ptr<Component> CloneAs(const Component& c) {
+    if constexpr (std::is_copy_constructible_v<T>) {
+        return std::make_unique<T>(static_cast<const T&>(c));
+    } else {
+        return nullptr;
+    }
+}
+}  // namespace detail
+
+template <class T, class... Args>
+T& GameObject::AddComponent(Args&&... args) {
+    static_assert(std::is_base_of_v<Component, T>, "components derive from engine::Component");
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *c;
+    Attach(std::move(c), detail::PhasesOf<T>(), &detail::CloneAs<T>);
+    return ref;
+}
+
+template <class T>
+T* GameObject::GetComponent() const {
+    for (const auto& c : components_) {
+        if (c->destroying_) continue;
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponents() const {
+    std::vector<T*> out;
+    for (const auto& c : components_) {
+        if (c->destroying_) continue;
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    }
+    return out;
+}
+
+template <class T>
+T* GameObject::GetComponentInChildren(bool includeInactive) const {
+    if (includeInactive || activeInHierarchy()) {
+        if (T* t = GetComponent<T>()) return t;
+    }
+    T* found = nullptr;
+    // Depth first through the tree, children in sibling order.
+    std::vector<const GameObject*> stack;
+    for (auto it = transform_.children().rbegin(); it != transform_.children().rend(); ++it)
+        stack.push_back(&(*it)->gameObject());
+    while (!stack.empty() && !found) {
+        const GameObject* go = stack.back();
+        stack.pop_back();
+        if (!includeInactive && !go->activeSelf()) continue;
+        found = go->GetComponent<T>();
+        for (auto it = go->transform_.children().rbegin(); it != go->transform_.children().rend();
+             ++it)
+            stack.push_back(&(*it)->gameObject());
+    }
+    return found;
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
+    std::vector<T*> out;
+    if (!includeInactive && !activeInHierarchy()) return out;
+    std::vector<const GameObject*> stack{this};
+    while (!stack.empty()) {
+        const GameObject* go = stack.back();
+        stack.pop_back();
+        if (go != this && !includeInactive && !go->activeSelf()) continue;
+        for (T* t : go->GetComponents<T>()) out.push_back(t);
+        for (auto it = go->transform_.children().rbegin(); it != go->transform_.children().rend();
+             ++it)
+            stack.push_back(&(*it)->gameObject());
+    }
+    return out;
+}
+
+template <class T>
+T* GameObject::GetComponentInParent() const {
+    for (const Transform* t = &transform_; t; t = t->parent()) {
+        if (T* c = t->gameObject().GetComponent<T>()) return c;
+    }
+    return nullptr;
+}
+
+template <class T>
+T* Component::GetComponent() const {
+    return owner_->GetComponent<T>();
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+    return owner_->GetComponentInChildren<T>(includeInactive);
+}
+template <class T>
+T* Component::GetComponentInParent() const {
+    return owner_->GetComponentInParent<T>();
+}
+
+}  // namespace engine
