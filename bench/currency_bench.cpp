@@ -58,7 +58,8 @@ const Pairs& GetPairs() {
         std::vector<double> pow10(300);
         for (int k = 0; k < 300; ++k) {
             const std::string text = "1e" + std::to_string(k);
-            std::from_chars(text.data(), text.data() + text.size(), pow10[static_cast<std::size_t>(k)]);
+            std::from_chars(text.data(), text.data() + text.size(),
+                            pow10[static_cast<std::size_t>(k)]);
         }
         Pairs p;
         p.a.reserve(kPairs);

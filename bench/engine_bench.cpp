@@ -3,9 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/Engine.h"
-#include "engine/scene/GameObject.h"
-#include "engine/base/Time.h"
 #include "engine/animation/Tween.h"
+#include "engine/base/Time.h"
+#include "engine/scene/GameObject.h"
 
 namespace {
 
@@ -36,7 +36,8 @@ BENCHMARK(BM_FrameEmptyObjects)->Unit(benchmark::kMicrosecond);
 
 void BM_Frame1000Components(benchmark::State& state) {
     engine::Engine engine;
-    for (int i = 0; i < kObjects; ++i) engine::GameObject::Create("drifter").AddComponent<Drifter>();
+    for (int i = 0; i < kObjects; ++i)
+        engine::GameObject::Create("drifter").AddComponent<Drifter>();
     RunFrames(state, engine);
     benchmark::DoNotOptimize(engine.world().ObjectCount());
 }

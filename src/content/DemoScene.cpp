@@ -7,10 +7,9 @@
 #include <string>
 
 #include "engine/Engine.h"
-#include "engine/scene/GameObject.h"
-#include "engine/input/Input.h"
 #include "engine/base/Random.h"
 #include "engine/base/Time.h"
+#include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
@@ -19,6 +18,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/TextMesh.h"
+#include "engine/scene/GameObject.h"
 #include "engine/ui/Ui.h"
 
 namespace content {

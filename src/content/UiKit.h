@@ -2,8 +2,8 @@
 // Small builders for the UI the scenes are made of, with the game's palette.
 #include <string>
 
-#include "engine/scene/GameObject.h"
 #include "engine/base/Math.h"
+#include "engine/scene/GameObject.h"
 #include "engine/ui/Ui.h"
 
 namespace content::ui {

@@ -51,21 +51,31 @@ std::uint64_t NextId() {
 
 // ---------------------------------------------------------------- store access
 
-void Constant::SetInt(std::string_view key, int value) { engine::PlayerPrefs::SetInt(key, value); }
-int Constant::GetInt(std::string_view key) { return engine::PlayerPrefs::GetInt(key, 0); }
+void Constant::SetInt(std::string_view key, int value) {
+    engine::PlayerPrefs::SetInt(key, value);
+}
+int Constant::GetInt(std::string_view key) {
+    return engine::PlayerPrefs::GetInt(key, 0);
+}
 void Constant::SetFloat(std::string_view key, float value) {
     engine::PlayerPrefs::SetFloat(key, value);
 }
-float Constant::GetFloat(std::string_view key) { return engine::PlayerPrefs::GetFloat(key, 0.0f); }
+float Constant::GetFloat(std::string_view key) {
+    return engine::PlayerPrefs::GetFloat(key, 0.0f);
+}
 void Constant::SetString(std::string_view key, std::string_view value) {
     engine::PlayerPrefs::SetString(key, value);
 }
 std::string Constant::GetString(std::string_view key) {
     return engine::PlayerPrefs::GetString(key, "");
 }
-bool Constant::Has(std::string_view key) { return engine::PlayerPrefs::HasKey(key); }
+bool Constant::Has(std::string_view key) {
+    return engine::PlayerPrefs::HasKey(key);
+}
 
-std::string Constant::SkillKey(int index) { return std::string(SKILL) + std::to_string(index); }
+std::string Constant::SkillKey(int index) {
+    return std::string(SKILL) + std::to_string(index);
+}
 std::string Constant::GestureKey(int index) {
     return std::string(GESTUER) + std::to_string(index);
 }
@@ -127,7 +137,9 @@ void Constant::SaveFromSource(CurrencySource source, std::string_view operation)
     MyCurrency::IdleCurrencyExtension::SaveIdleCurrencyFromPreference(info.key, slot.getter());
 }
 
-void Constant::SaveMainCoins() { SaveFromSource(CurrencySource::MainCoins, "SaveMainCoins"); }
+void Constant::SaveMainCoins() {
+    SaveFromSource(CurrencySource::MainCoins, "SaveMainCoins");
+}
 void Constant::SaveOrganCollectionValue() {
     SaveFromSource(CurrencySource::OrganCollectionValue, "SaveOrganCollectionValue");
 }

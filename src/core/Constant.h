@@ -30,7 +30,7 @@ enum class CurrencySource {
 };
 
 class Constant {
-public:
+  public:
     Constant() = delete;
 
     // ---- progress keys (int) ----
@@ -60,11 +60,11 @@ public:
     // ---- skill, fight and gesture keys ----
     static constexpr std::string_view SKILL = "skill_";  // + index, int
     static constexpr std::string_view CURRENT_SKILL_UPGRADE_NUM = "currentSkillUpgradeNum";
-    static constexpr std::string_view GESTUER = "UnlockGesture_";  // + animation id, int
-    static constexpr std::string_view ROBOT_HEALTHBAR = "robotHealthBar";          // float
-    static constexpr std::string_view ROBOT_HEALTHBAR_Max = "robotHealthBarMax";   // float
-    static constexpr std::string_view HUMAN_HEALTHBAR = "humanHealthBar";          // float
-    static constexpr std::string_view HUMAN_HEALTHBAR_Max = "humanHealthBarMax";   // float
+    static constexpr std::string_view GESTUER = "UnlockGesture_";          // + animation id, int
+    static constexpr std::string_view ROBOT_HEALTHBAR = "robotHealthBar";  // float
+    static constexpr std::string_view ROBOT_HEALTHBAR_Max = "robotHealthBarMax";  // float
+    static constexpr std::string_view HUMAN_HEALTHBAR = "humanHealthBar";         // float
+    static constexpr std::string_view HUMAN_HEALTHBAR_Max = "humanHealthBarMax";  // float
     static constexpr std::string_view DISABLE_ENEMY_PARTS = "enableRobotParts";
     static constexpr std::string_view CURRENT_PLAYER_ID = "currentPlayerId";
     static constexpr std::string_view ENEMY_ROUNDS = "RoundOfEnemies";
@@ -245,7 +245,7 @@ public:
     // clears the source only if no newer registration replaced it, so a controller of the next
     // scene that registered before the old one went away keeps its place.
     class SourceRegistration {
-    public:
+      public:
         SourceRegistration() = default;
         SourceRegistration(SourceRegistration&& other) noexcept;
         SourceRegistration& operator=(SourceRegistration&& other) noexcept;
@@ -255,7 +255,7 @@ public:
         void Reset();
         bool Active() const { return id_ != 0; }
 
-    private:
+      private:
         friend class Constant;
         SourceRegistration(CurrencySource source, std::uint64_t id) : source_(source), id_(id) {}
         CurrencySource source_ = CurrencySource::MainCoins;
@@ -270,7 +270,7 @@ public:
     // The key a source is saved under.
     static std::string_view SaveKey(CurrencySource source);
 
-private:
+  private:
     static void SetInt(std::string_view key, int value);
     static int GetInt(std::string_view key);
     static void SetFloat(std::string_view key, float value);

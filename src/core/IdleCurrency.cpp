@@ -14,9 +14,8 @@ namespace MyCurrency {
 namespace {
 
 // Exact powers of ten; every one up to 10^22 is a double without rounding.
-constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 double Pow10(long e) {
     if (e >= 0 && e <= 22) return kPow10[e];
@@ -64,7 +63,9 @@ bool NeedsRescale(const IdleCurrency& x) {
     throw std::overflow_error("IdleCurrency: the mantissa is not a finite number");
 }
 
-bool SameSignNonZero(double a, double b) { return (a > 0.0 && b > 0.0) || (a < 0.0 && b < 0.0); }
+bool SameSignNonZero(double a, double b) {
+    return (a > 0.0 && b > 0.0) || (a < 0.0 && b < 0.0);
+}
 
 // Range test of the integer conversions: the bounds themselves pass; NaN fails.
 double CheckedReal(const IdleCurrency& c, double lo, double hi, const char* type) {
@@ -104,7 +105,9 @@ IdleCurrency OrderingForm(const IdleCurrency& a) {
     return d;
 }
 
-int CompareDoubles(double a, double b) { return (a > b) - (a < b); }
+int CompareDoubles(double a, double b) {
+    return (a > b) - (a < b);
+}
 
 }  // namespace
 
@@ -127,7 +130,9 @@ namespace {
 constinit const IdleCurrencyToShortString kShortFormatter;
 }  // namespace
 
-const IIdleCurrencyFormatter& IdleCurrency::currencyFormatter() { return kShortFormatter; }
+const IIdleCurrencyFormatter& IdleCurrency::currencyFormatter() {
+    return kShortFormatter;
+}
 
 // ---------------------------------------------------------------- conversions out
 
@@ -361,7 +366,9 @@ int IdleCurrency::GetHashCode() const {
 
 // ---------------------------------------------------------------- text
 
-std::string IdleCurrency::ToString() const { return currencyFormatter().ToReadbleString(*this); }
+std::string IdleCurrency::ToString() const {
+    return currencyFormatter().ToReadbleString(*this);
+}
 
 IdleCurrency IdleCurrency::Format(const IdleCurrency& a) {
     double m = a.m_value;

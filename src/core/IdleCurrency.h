@@ -28,7 +28,7 @@ namespace MyCurrency {
 class IIdleCurrencyFormatter;
 
 class DivideByZeroError : public std::domain_error {
-public:
+  public:
     using std::domain_error::domain_error;
 };
 
@@ -37,7 +37,7 @@ template <class T>
 concept CurrencyInteger = std::integral<T> && !std::same_as<T, bool>;
 
 class IdleCurrency {
-public:
+  public:
     static const IdleCurrency Zero;
 
     constexpr IdleCurrency() = default;
@@ -121,17 +121,15 @@ public:
     // An empty std::any or another type throws std::invalid_argument.
     static int Compare(const IdleCurrency& left, const std::any& right);
     template <class T>
-        requires std::is_arithmetic_v<T>
+    requires std::is_arithmetic_v<T>
     static int Compare(const IdleCurrency& left, T right) {
         return Compare(left, IdleCurrency(right));
     }
     int CompareTo(const IdleCurrency& value) const { return Compare(*this, value); }
     int CompareTo(const std::any& value) const { return Compare(*this, value); }
     template <class T>
-        requires std::is_arithmetic_v<T>
-    int CompareTo(T value) const {
-        return Compare(*this, IdleCurrency(value));
-    }
+    requires std::is_arithmetic_v<T>
+    int CompareTo(T value) const { return Compare(*this, IdleCurrency(value)); }
 
     // Both fields exactly, no normalising ((450, 0) is not Equals to (0.45, 3)).
     bool Equals(const IdleCurrency& other) const;
@@ -165,7 +163,7 @@ public:
     // whether the mantissa reaches 1000. That makes it 3 x floor((e - 1) / 3).
     static int DisplayExpOfNormal(int e) { return 3 * ((e - 1) / 3); }
 
-private:
+  private:
     static int CompareDisplayForms(const IdleCurrency& left, const IdleCurrency& right);
     static IdleCurrency AddWithin16(const IdleCurrency& a, const IdleCurrency& b,
                                     const IdleCurrency& large, const IdleCurrency& small);
@@ -180,7 +178,9 @@ private:
 inline constexpr IdleCurrency IdleCurrency::Zero{0.0, 0};
 
 // ---- operators ----
-inline IdleCurrency operator+(const IdleCurrency& a) { return a; }
+inline IdleCurrency operator+(const IdleCurrency& a) {
+    return a;
+}
 inline IdleCurrency operator-(const IdleCurrency& a) {
     IdleCurrency r = a;
     r.Negate();
@@ -203,26 +203,26 @@ inline IdleCurrency operator/(const IdleCurrency& a, const IdleCurrency& b) {
 // A float or integer operand goes through the scaling rule first. A double operand must be
 // made a currency explicitly: the original only mixes in float and int, and a silent double
 // would give other mantissa bits than the float the original code used.
-#define MARROW_CURRENCY_MIXED_OPERATOR(op, fn)                                                 \
-    inline IdleCurrency operator op(const IdleCurrency& a, float b) {                          \
-        return IdleCurrency::fn(a, IdleCurrency(b));                                           \
-    }                                                                                          \
-    inline IdleCurrency operator op(float a, const IdleCurrency& b) {                          \
-        return IdleCurrency::fn(IdleCurrency(a), b);                                           \
-    }                                                                                          \
-    template <CurrencyInteger T>                                                               \
-    IdleCurrency operator op(const IdleCurrency& a, T b) {                                     \
-        return IdleCurrency::fn(a, IdleCurrency(b));                                           \
-    }                                                                                          \
-    template <CurrencyInteger T>                                                               \
-    IdleCurrency operator op(T a, const IdleCurrency& b) {                                     \
-        return IdleCurrency::fn(IdleCurrency(a), b);                                           \
-    }                                                                                          \
-    IdleCurrency operator op(const IdleCurrency& a, double b) = delete;                        \
-    IdleCurrency operator op(double a, const IdleCurrency& b) = delete;                        \
-    IdleCurrency operator op(const IdleCurrency& a, long double b) = delete;                   \
-    IdleCurrency operator op(long double a, const IdleCurrency& b) = delete;                   \
-    IdleCurrency operator op(const IdleCurrency& a, bool b) = delete;                          \
+#define MARROW_CURRENCY_MIXED_OPERATOR(op, fn)                               \
+    inline IdleCurrency operator op(const IdleCurrency& a, float b) {        \
+        return IdleCurrency::fn(a, IdleCurrency(b));                         \
+    }                                                                        \
+    inline IdleCurrency operator op(float a, const IdleCurrency& b) {        \
+        return IdleCurrency::fn(IdleCurrency(a), b);                         \
+    }                                                                        \
+    template <CurrencyInteger T>                                             \
+    IdleCurrency operator op(const IdleCurrency& a, T b) {                   \
+        return IdleCurrency::fn(a, IdleCurrency(b));                         \
+    }                                                                        \
+    template <CurrencyInteger T>                                             \
+    IdleCurrency operator op(T a, const IdleCurrency& b) {                   \
+        return IdleCurrency::fn(IdleCurrency(a), b);                         \
+    }                                                                        \
+    IdleCurrency operator op(const IdleCurrency& a, double b) = delete;      \
+    IdleCurrency operator op(double a, const IdleCurrency& b) = delete;      \
+    IdleCurrency operator op(const IdleCurrency& a, long double b) = delete; \
+    IdleCurrency operator op(long double a, const IdleCurrency& b) = delete; \
+    IdleCurrency operator op(const IdleCurrency& a, bool b) = delete;        \
     IdleCurrency operator op(bool a, const IdleCurrency& b) = delete;
 
 MARROW_CURRENCY_MIXED_OPERATOR(+, Add)

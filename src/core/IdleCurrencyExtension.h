@@ -10,7 +10,7 @@
 namespace MyCurrency {
 
 class IdleCurrencyExtension {
-public:
+  public:
     IdleCurrencyExtension() = delete;
 
     static std::string GetStringForSave(const IdleCurrency& value);

@@ -11,7 +11,7 @@
 namespace MyCurrency {
 
 class IIdleCurrencyFormatter {
-public:
+  public:
     constexpr IIdleCurrencyFormatter() = default;
     virtual ~IIdleCurrencyFormatter() = default;
     virtual std::string ToReadbleString(IdleCurrency idleCurrency) const = 0;
@@ -20,24 +20,25 @@ public:
 // Suffix letters: "K", "M", "B", "T", then two letters "aa" ... "fz", then "+e" and the
 // exponent (1.5+e483).
 class IdleCurrencyToShortString final : public IIdleCurrencyFormatter {
-public:
+  public:
     constexpr IdleCurrencyToShortString()
-        : PremitiveAlphapets{"K", "M", "B", "T"},
-          FutureAlphapets{"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m",
-                          "n", "o", "p", "q", "r", "s", "t", "u", "v", "w", "x", "y", "z"} {}
+        : PremitiveAlphapets{"K", "M", "B", "T"}, FutureAlphapets{"a", "b", "c", "d", "e", "f", "g",
+                                                                  "h", "i", "j", "k", "l", "m", "n",
+                                                                  "o", "p", "q", "r", "s", "t", "u",
+                                                                  "v", "w", "x", "y", "z"} {}
     std::string ToReadbleString(IdleCurrency idleCurrency) const override;
 
     const std::array<std::string_view, 4> PremitiveAlphapets;
     const std::array<std::string_view, 26> FutureAlphapets;
 
-private:
+  private:
     // Always the "#.##" pattern, the only one the game uses.
     std::string Formater(IdleCurrency idleCurrency) const;
 };
 
 // English number names: "1.5 Million", up to "Novemseptuagintillion" (10^240), then "+e".
 class IdleCurrencyToLongString final : public IIdleCurrencyFormatter {
-public:
+  public:
     IdleCurrencyToLongString();
     std::string ToReadbleString(IdleCurrency idleCurrency) const override;
     std::string Formater(IdleCurrency idleCurrency) const;
@@ -48,14 +49,14 @@ public:
 
 // Plain exponent: "12.35+e6".
 class IdleCurrencyToExponentForm final : public IIdleCurrencyFormatter {
-public:
+  public:
     IdleCurrencyToExponentForm();
     std::string ToReadbleString(IdleCurrency idleCurrency) const override;
 
     // Kept for parity with the long form; the exponent text does not use it.
     const std::array<std::string_view, 4> PremitiveSuffixes;
 
-private:
+  private:
     std::string Formater(IdleCurrency idleCurrency) const;
 };
 

@@ -16,8 +16,12 @@
 namespace MyCurrency::text {
 namespace {
 
-constexpr bool IsWhite(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool IsWhite(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+constexpr bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // The value as 15 significant digits d0 d1 ... d14 and the decimal exponent of d0.
 struct Digits15 {
@@ -75,8 +79,8 @@ constexpr std::uint64_t kPow10U64[] = {1ULL,
                                        10000000000000000ULL,
                                        100000000000000000ULL};
 
-constexpr double kInvPow10[] = {1e-0,  1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,  1e-8,
-                                1e-9,  1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15, 1e-16, 1e-17};
+constexpr double kInvPow10[] = {1e-0, 1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,  1e-8,
+                                1e-9, 1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15, 1e-16, 1e-17};
 
 // Writes value x 100 (a whole number, at most 100000) as "#.##" digits.
 void WriteHundredths(TextBuffer& out, bool negative, std::uint64_t q,

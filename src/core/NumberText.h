@@ -31,7 +31,7 @@ void AppendGeneral15(std::string& out, double value, std::string_view decimalSep
 // A text assembled on the stack, long enough for any number written here plus a suffix.
 // Appends past the end are cut off rather than overrun.
 class TextBuffer {
-public:
+  public:
     static constexpr std::size_t kCapacity = 512;
     void Push(char c) {
         if (len_ < kCapacity) buf_[len_++] = c;
@@ -52,7 +52,7 @@ public:
     std::string_view View() const { return {buf_, len_}; }
     std::string Str() const { return std::string(buf_, len_); }
 
-private:
+  private:
     char buf_[kCapacity];
     std::size_t len_ = 0;
 };

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "engine/input/Input.h"
 #include "engine/base/Random.h"
 #include "engine/base/Time.h"
+#include "engine/input/Input.h"
 
 namespace engine {
 namespace {

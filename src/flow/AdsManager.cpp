@@ -1,7 +1,7 @@
 #include "flow/AdsManager.h"
 
-#include "engine/scene/GameObject.h"
 #include "engine/base/Log.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/services/AdAppKey.h"
 #include "engine/services/Services.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/Component.h"
 #include "engine/base/Signal.h"
+#include "engine/scene/Component.h"
 
 class AdsManager : public engine::Component {
   public:

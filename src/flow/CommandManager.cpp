@@ -1,8 +1,8 @@
 #include "flow/CommandManager.h"
 
+#include "engine/animation/Tween.h"
 #include "engine/base/Log.h"
 #include "engine/base/Math.h"
-#include "engine/animation/Tween.h"
 #include "flow/AnalyticsEvents.h"
 #include "flow/GameManager.h"
 

@@ -3,9 +3,9 @@
 // loading stopwatch and switches on the publisher and ads objects.
 #include <optional>
 
+#include "engine/base/Time.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
-#include "engine/base/Time.h"
 
 enum class VarientTypes {
     TurnBasedFightWithSkillAndButtonsFight = 0,

@@ -1,8 +1,8 @@
 #pragma once
 // Stops a falling body dead when it lands on a platform, so it does not bounce or slide off.
+#include "engine/physics/Rigidbody.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
-#include "engine/physics/Rigidbody.h"
 
 class DetectCollision : public engine::Component {
   public:

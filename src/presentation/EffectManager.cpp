@@ -1,9 +1,9 @@
 #include "presentation/EffectManager.h"
 
-#include "engine/scene/GameObject.h"
 #include "engine/base/Log.h"
-#include "engine/scene/Templates.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Templates.h"
 
 EffectManager* EffectManager::instance = nullptr;
 

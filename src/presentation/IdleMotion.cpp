@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/scene/GameObject.h"
 #include "engine/base/Time.h"
+#include "engine/scene/GameObject.h"
 
 using engine::Mathf::Clamp;
 

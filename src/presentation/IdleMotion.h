@@ -1,8 +1,8 @@
 #pragma once
 // Idle motion driven from Update: spinning, circling and card rocking. These hold no game state;
 // they only move the transforms they are given.
-#include "engine/scene/Component.h"
 #include "engine/base/Math.h"
+#include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 // Components that end particle effects: remove the object once its system has died, or let a
 // looping system finish its current cycle.
+#include "engine/render/ParticleSystem.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Routine.h"
-#include "engine/render/ParticleSystem.h"
 
 // Destroys the object once its particle system has stopped or died, checked every 0.1 s.
 class ParticleAutoDestroy : public engine::Component {

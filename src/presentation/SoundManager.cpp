@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "engine/base/Log.h"
-#include "engine/prefs/Preferences.h"
-#include "engine/base/Random.h"
 #include "engine/audio/SoundSynth.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/prefs/Preferences.h"
 #include "engine/services/Services.h"
 
 using engine::PlayerPrefs;

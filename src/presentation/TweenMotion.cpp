@@ -1,8 +1,8 @@
 #include "presentation/TweenMotion.h"
 
+#include "engine/animation/Tween.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
-#include "engine/animation/Tween.h"
 
 using engine::Ease;
 using engine::LoopType;

@@ -11,17 +11,17 @@
 #include <vector>
 
 #include "content/DemoScene.h"
+#include "engine/Engine.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/Engine.h"
-#include "engine/scene/GameObject.h"
-#include "engine/input/Input.h"
+#include "engine/backend/sdl/DesktopBackend.h"
 #include "engine/base/Log.h"
 #include "engine/base/Time.h"
-#include "engine/scene/World.h"
-#include "engine/backend/sdl/DesktopBackend.h"
+#include "engine/input/Input.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
 #include "engine/ui/RectTransform.h"
 
 #define STB_IMAGE_IMPLEMENTATION

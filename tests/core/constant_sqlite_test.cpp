@@ -22,7 +22,7 @@ using MyCurrency::IdleCurrencyExtension;
 namespace {
 
 class ConstantSqliteTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() /
                ("marrow-constant-" + std::to_string(::getpid()) + "-" +

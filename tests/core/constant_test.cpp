@@ -20,7 +20,7 @@ using MyCurrency::IdleCurrencyExtension;
 namespace {
 
 class ConstantTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         PlayerPrefs::Install(std::make_unique<engine::MemoryPreferenceStore>());
         engine::Log::Clear();
@@ -49,7 +49,8 @@ struct StringAccessor {
     std::function<bool()> has;
 };
 
-#define ACCESSOR(X, key) {key, Constant::Set_##X, Constant::Get_##X, Constant::HasKey_##X}
+#define ACCESSOR(X, key) \
+    { key, Constant::Set_##X, Constant::Get_##X, Constant::HasKey_##X }
 
 const std::vector<IntAccessor>& IntAccessors() {
     static const std::vector<IntAccessor> list = {
@@ -168,16 +169,18 @@ TEST_F(ConstantTest, IndexedKeys) {
     EXPECT_EQ(Constant::GestureKey(-1), "UnlockGesture_-1");
 }
 
-TEST_F(ConstantTest, PercentSign) { EXPECT_EQ(Constant::GetPerc(), "%"); }
+TEST_F(ConstantTest, PercentSign) {
+    EXPECT_EQ(Constant::GetPerc(), "%");
+}
 
 // ---------------------------------------------------------------- currency load and save
 
 TEST_F(ConstantTest, LoadingACurrencyKey) {
     const IdleCurrency shopDefault(0.25, 2);
     // Missing: the default, and nothing written.
-    EXPECT_TRUE(IdleCurrencyExtension::LoadIdleCurrencyFromPreference(Constant::MAIN_COINS,
-                                                                       shopDefault)
-                    .Equals(shopDefault));
+    EXPECT_TRUE(
+        IdleCurrencyExtension::LoadIdleCurrencyFromPreference(Constant::MAIN_COINS, shopDefault)
+            .Equals(shopDefault));
     EXPECT_FALSE(Constant::HasKey_MainCoins());
 
     Constant::Set_MainCoins("0.5#3");
@@ -190,18 +193,17 @@ TEST_F(ConstantTest, LoadingACurrencyKey) {
     for (const char* broken : {"abc", "1.5K", ""}) {
         engine::Log::Clear();
         Constant::Set_MainCoins(broken);
-        EXPECT_TRUE(IdleCurrencyExtension::LoadIdleCurrencyFromPreference(Constant::MAIN_COINS,
-                                                                          shopDefault)
-                        .Equals(shopDefault))
+        EXPECT_TRUE(
+            IdleCurrencyExtension::LoadIdleCurrencyFromPreference(Constant::MAIN_COINS, shopDefault)
+                .Equals(shopDefault))
             << broken;
         EXPECT_TRUE(engine::Log::Contains("mainCoins", engine::LogLevel::Warning)) << broken;
         EXPECT_EQ(Constant::Get_MainCoins(), broken);
     }
     // A key of another type reads as no text.
     PlayerPrefs::SetInt("otherType", 5);
-    EXPECT_TRUE(
-        IdleCurrencyExtension::LoadIdleCurrencyFromPreference("otherType", shopDefault).Equals(
-            shopDefault));
+    EXPECT_TRUE(IdleCurrencyExtension::LoadIdleCurrencyFromPreference("otherType", shopDefault)
+                    .Equals(shopDefault));
 
     IdleCurrencyExtension::SaveIdleCurrencyFromPreference(Constant::MAIN_COINS, IdleCurrency(1234));
     EXPECT_EQ(Constant::Get_MainCoins(), "0.1234#4");
@@ -241,8 +243,8 @@ TEST_F(ConstantTest, SaveOperationsWriteTheirLiveSource) {
         engine::Log::Clear();
         op.save();
         EXPECT_FALSE(PlayerPrefs::HasKey(op.key)) << op.name;
-        EXPECT_TRUE(engine::Log::Contains(std::string("\"") + op.key + "\"",
-                                          engine::LogLevel::Error))
+        EXPECT_TRUE(
+            engine::Log::Contains(std::string("\"") + op.key + "\"", engine::LogLevel::Error))
             << op.name;
         EXPECT_TRUE(engine::Log::Contains(op.name, engine::LogLevel::Error)) << op.name;
 
@@ -318,8 +320,8 @@ TEST_F(ConstantTest, DumpListsEveryKeySortedWithType) {
 
 TEST_F(ConstantTest, DumpFloatsReadBackExactly) {
     engine::MemoryPreferenceStore store;
-    const std::vector<float> values = {0.0f,     -0.0f,        1.0f / 3.0f,  3.4028235e38f,
-                                       1e-45f,   123456.789f,  -2.5f,        16777217.0f};
+    const std::vector<float> values = {0.0f,   -0.0f,       1.0f / 3.0f, 3.4028235e38f,
+                                       1e-45f, 123456.789f, -2.5f,       16777217.0f};
     for (std::size_t i = 0; i < values.size(); ++i) {
         store.SetFloat("k" + std::to_string(i), values[i]);
     }

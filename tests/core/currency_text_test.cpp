@@ -26,7 +26,9 @@ using MyCurrency::IdleCurrencyToShortString;
 
 namespace {
 
-IdleCurrency TenTo(int n) { return IdleCurrency(0.1, n + 1); }
+IdleCurrency TenTo(int n) {
+    return IdleCurrency(0.1, n + 1);
+}
 
 struct TextCase {
     IdleCurrency value;
@@ -35,11 +37,12 @@ struct TextCase {
 
 // Switches the process to a comma-decimal locale for one test and back afterwards.
 class CommaLocale {
-public:
+  public:
     CommaLocale() {
         const char* old = std::setlocale(LC_ALL, nullptr);
         saved_ = old != nullptr ? old : "C";
-        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "nl_NL.UTF-8"}) {
+        for (const char* name :
+             {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "nl_NL.UTF-8"}) {
             try {
                 std::locale::global(std::locale(name));
             } catch (const std::runtime_error&) {
@@ -55,7 +58,7 @@ public:
     ~CommaLocale() { Restore(); }
     bool Active() const { return active_; }
 
-private:
+  private:
     void Restore() {
         std::locale::global(std::locale::classic());
         std::setlocale(LC_ALL, saved_.c_str());
@@ -219,9 +222,12 @@ TEST(LongForm, Table) {
 
 TEST(ExponentForm, Table) {
     const std::vector<TextCase> cases = {
-        {IdleCurrency::Zero, "0"},     {IdleCurrency(0.0004), "0"},
-        {IdleCurrency(999), "999"},    {IdleCurrency(12345), "12.35+e3"},
-        {IdleCurrency(0.123456, 7), "1.23+e6"}, {TenTo(483), "1+e483"},
+        {IdleCurrency::Zero, "0"},
+        {IdleCurrency(0.0004), "0"},
+        {IdleCurrency(999), "999"},
+        {IdleCurrency(12345), "12.35+e3"},
+        {IdleCurrency(0.123456, 7), "1.23+e6"},
+        {TenTo(483), "1+e483"},
     };
     const IdleCurrencyToExponentForm f;
     for (const TextCase& c : cases) {
@@ -302,7 +308,7 @@ TEST(SavedForm, ParseTable) {
         {"5.", true, 5, 0},
         {"1,", true, 1, 0},
         {"1,,000", true, 1000, 0},
-        {",5", false, 0, 0},  // grouping needs a digit before it
+        {",5", false, 0, 0},     // grouping needs a digit before it
         {"1.2,5", false, 0, 0},  // and none after the point
         {".", false, 0, 0},
         {"- 5", false, 0, 0},
@@ -336,11 +342,12 @@ TEST(SavedForm, ParseTable) {
             EXPECT_EQ(got.Exp(), c.e) << '"' << c.text << '"';
             EXPECT_FALSE(std::signbit(got.Value()) && c.m == 0) << '"' << c.text << '"';
         } else {
-            EXPECT_TRUE(got.Equals(fallback)) << '"' << c.text << "\" gave (" << got.Value()
-                                              << ", " << got.Exp() << ")";
+            EXPECT_TRUE(got.Equals(fallback))
+                << '"' << c.text << "\" gave (" << got.Value() << ", " << got.Exp() << ")";
         }
     }
-    const IdleCurrency reward = IdleCurrencyExtension::ConvertStringToIdleCurrency("2500", fallback);
+    const IdleCurrency reward =
+        IdleCurrencyExtension::ConvertStringToIdleCurrency("2500", fallback);
     EXPECT_TRUE(reward.Equals(IdleCurrency(2500.0, 0)));
     EXPECT_TRUE(reward == IdleCurrency(2500));
 }

@@ -1,17 +1,17 @@
 // Arithmetic, ordering and conversions of IdleCurrency.
-#include "core/IdleCurrency.h"
-
 #include <gtest/gtest.h>
 
 #include <any>
 #include <climits>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <limits>
 #include <string>
 #include <vector>
+
+#include "core/IdleCurrency.h"
 
 using MyCurrency::DivideByZeroError;
 using MyCurrency::IdleCurrency;
@@ -107,8 +107,11 @@ TEST(IdleCurrencyArithmetic, Table) {
         {"times a negative is zero", [c500] { return c500 * -3; }, 0.0, 0},
         {"negative over positive is zero", [c500] { return -c500 / c500; }, 0.0, 0},
         {"100 / 1000", [] { return IdleCurrency(100) / IdleCurrency(1000); }, 0.1, 0},
-        {"named twins", [c500] { return IdleCurrency::Multiply(c500, IdleCurrency::Divide(
-                                                    IdleCurrency::Add(c500, c500), c500)); },
+        {"named twins",
+         [c500] {
+             return IdleCurrency::Multiply(
+                 c500, IdleCurrency::Divide(IdleCurrency::Add(c500, c500), c500));
+         },
          0.1, 4},
     };
     for (const Case& c : cases) EXPECT_TRUE(SamePair(c.op(), c.m, c.e)) << c.name;
@@ -187,16 +190,11 @@ TEST(IdleCurrencyDisplayForm, Table) {
         int e;
     };
     const std::vector<Case> cases = {
-        {IdleCurrency(999), 999.0, 0},
-        {IdleCurrency(1000), 1.0, 3},
-        {IdleCurrency(12345), 12.345, 3},
-        {IdleCurrency(0.5, 6), 500.0, 3},
-        {IdleCurrency(0.12345, 8), 12.345, 6},
-        {IdleCurrency(0.005), 0.005, 0},
-        {IdleCurrency(450.0, 0), 450.0, 0},
-        {IdleCurrency(0.45, 3), 450.0, 0},
-        {IdleCurrency(0.1, 16), 1.0, 15},
-        {IdleCurrency(0.0, 0), 0.0, 0},
+        {IdleCurrency(999), 999.0, 0},         {IdleCurrency(1000), 1.0, 3},
+        {IdleCurrency(12345), 12.345, 3},      {IdleCurrency(0.5, 6), 500.0, 3},
+        {IdleCurrency(0.12345, 8), 12.345, 6}, {IdleCurrency(0.005), 0.005, 0},
+        {IdleCurrency(450.0, 0), 450.0, 0},    {IdleCurrency(0.45, 3), 450.0, 0},
+        {IdleCurrency(0.1, 16), 1.0, 15},      {IdleCurrency(0.0, 0), 0.0, 0},
         {IdleCurrency(2.5, -2), 0.025, 0},  // a negative power of ten in step 1
         {IdleCurrency(1e300, 0), 1e297, 3},
     };
@@ -243,8 +241,8 @@ IdleCurrency PlainDisplayForm(double m, int e) {
 }
 
 TEST(IdleCurrencyDisplayForm, SameBitsAsThePlainSteps) {
-    std::vector<double> mantissas = {0.1, std::nextafter(1.0, 0.0), 0.5, 0.999, 0.12345,
-                                     std::nextafter(0.1, 1.0)};
+    std::vector<double> mantissas = {0.1,     std::nextafter(1.0, 0.0), 0.5, 0.999,
+                                     0.12345, std::nextafter(0.1, 1.0)};
     std::uint64_t x = 88172645463325252ULL;
     for (int i = 0; i < 20000; ++i) {
         x ^= x << 13;
@@ -257,9 +255,9 @@ TEST(IdleCurrencyDisplayForm, SameBitsAsThePlainSteps) {
         for (int e : {-5, 0, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 100, 301, 302, 303, 100000}) {
             const IdleCurrency got = IdleCurrency::Format(IdleCurrency(m, e));
             const IdleCurrency want = PlainDisplayForm(m, e);
-            ASSERT_TRUE(got.Equals(want)) << std::hexfloat << m << " e" << e << ": got "
-                                          << got.Value() << " e" << got.Exp() << ", want "
-                                          << want.Value() << " e" << want.Exp();
+            ASSERT_TRUE(got.Equals(want))
+                << std::hexfloat << m << " e" << e << ": got " << got.Value() << " e" << got.Exp()
+                << ", want " << want.Value() << " e" << want.Exp();
         }
     }
 }
@@ -450,9 +448,7 @@ TEST(IdleCurrencyConversion, NarrowingTable) {
     auto toChar = [](const IdleCurrency& c) {
         return static_cast<double>(static_cast<char16_t>(c));
     };
-    auto toFloat = [](const IdleCurrency& c) {
-        return static_cast<double>(static_cast<float>(c));
-    };
+    auto toFloat = [](const IdleCurrency& c) { return static_cast<double>(static_cast<float>(c)); };
     auto toDouble = [](const IdleCurrency& c) { return static_cast<double>(c); };
     const std::vector<Case> cases = {
         {"int 500", IdleCurrency(0.5, 3), toInt, 500},

@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "engine/scene/Templates.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/scene/Templates.h"
 #include "presentation/EffectManager.h"
 #include "presentation/ParticleCleanup.h"
 #include "support/EngineFixture.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/prefs/Preferences.h"
 #include "engine/audio/SoundSynth.h"
+#include "engine/prefs/Preferences.h"
 #include "engine/services/Services.h"
 #include "presentation/SoundManager.h"
 #include "support/EngineFixture.h"

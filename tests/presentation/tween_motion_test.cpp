@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/base/Random.h"
 #include "engine/animation/Tween.h"
+#include "engine/base/Random.h"
 #include "presentation/TweenMotion.h"
 #include "support/EngineFixture.h"
 

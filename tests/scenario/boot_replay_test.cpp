@@ -2,12 +2,11 @@
 // the same world, frame for frame, in every build.
 #include <gtest/gtest.h>
 
-
 #include "content/GameContent.h"
+#include "engine/backend/HeadlessBackend.h"
+#include "engine/base/Random.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/Preferences.h"
-#include "engine/base/Random.h"
-#include "engine/backend/HeadlessBackend.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/Services.h"
 #include "flow/VantorInit.h"

@@ -13,16 +13,18 @@
 namespace testing_support {
 
 class StateHash {
-public:
+  public:
     void Add(std::string_view s) {
         for (unsigned char c : s) Byte(c);
         Byte(0xff);
     }
     void Add(long long v) { Add(std::to_string(v)); }
-    void Add(float v) { Add(static_cast<long long>(std::llround(static_cast<double>(v) * 1000.0))); }
+    void Add(float v) {
+        Add(static_cast<long long>(std::llround(static_cast<double>(v) * 1000.0)));
+    }
     std::uint64_t value() const { return h_; }
 
-private:
+  private:
     void Byte(unsigned char c) {
         h_ ^= c;
         h_ *= 0x100000001b3ULL;  // FNV-1a

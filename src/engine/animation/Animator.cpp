@@ -4,9 +4,9 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "engine/scene/GameObject.h"
 #include "engine/base/Log.h"
 #include "engine/base/Time.h"
+#include "engine/scene/GameObject.h"
 
 namespace engine {
 

@@ -20,8 +20,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/scene/Component.h"
 #include "engine/Engine.h"
+#include "engine/scene/Component.h"
 
 namespace engine {
 

@@ -6,10 +6,10 @@
 #include <limits>
 #include <string>
 
-#include "engine/scene/GameObject.h"
+#include "engine/animation/detail/TweenCore.h"
 #include "engine/base/Log.h"
 #include "engine/base/Time.h"
-#include "engine/animation/detail/TweenCore.h"
+#include "engine/scene/GameObject.h"
 
 namespace engine {
 namespace detail {
@@ -103,8 +103,8 @@ void TweenCore::Goto(double p, bool force) {
         done = true;
     } else {
         loop = static_cast<int>(std::floor((q + kEps) / duration));
-        loopTime = static_cast<float>(
-            std::clamp(q - static_cast<double>(loop) * duration, 0.0, static_cast<double>(duration)));
+        loopTime = static_cast<float>(std::clamp(q - static_cast<double>(loop) * duration, 0.0,
+                                                 static_cast<double>(duration)));
     }
     Render(loop, loopTime);
     if (interrupted()) return;
@@ -153,7 +153,9 @@ void TweenCore::Rewind() {
 // SequenceCore
 // =================================================================================================
 
-bool SequenceCore::Locked() const { return started || position > 0.0 || !alive; }
+bool SequenceCore::Locked() const {
+    return started || position > 0.0 || !alive;
+}
 
 void SequenceCore::Place(SequenceItem item) {
     // After every item at the same time: equal times keep insertion order.
@@ -513,7 +515,9 @@ Sequence& Sequence::InsertCallback(float atTime, std::function<void()> fn) {
 // TweenSystem
 // =================================================================================================
 
-TweenSystem& TweenSystem::Get() { return Engine::Current().GetOrAddSystem<TweenSystem>(); }
+TweenSystem& TweenSystem::Get() {
+    return Engine::Current().GetOrAddSystem<TweenSystem>();
+}
 
 Tween TweenSystem::Add(std::shared_ptr<detail::TweenCore> core) {
     core->order = nextOrder_++;

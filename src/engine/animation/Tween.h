@@ -53,7 +53,7 @@ class TweenCore;
 // running tween; a default-constructed or finished handle is safe to call (it does nothing).
 template <class Self>
 class TweenHandle {
-public:
+  public:
     bool valid() const { return core_ != nullptr; }
     explicit operator bool() const { return valid(); }
 
@@ -100,7 +100,7 @@ public:
     // For the engine (sequences, systems).
     const std::shared_ptr<detail::TweenCore>& core() const { return core_; }
 
-protected:
+  protected:
     TweenHandle() = default;
     explicit TweenHandle(std::shared_ptr<detail::TweenCore> core) : core_(std::move(core)) {}
     Self& self() { return static_cast<Self&>(*this); }
@@ -109,7 +109,7 @@ protected:
 };
 
 class Tween : public TweenHandle<Tween> {
-public:
+  public:
     Tween() = default;
     explicit Tween(std::shared_ptr<detail::TweenCore> core) : TweenHandle(std::move(core)) {}
 
@@ -126,7 +126,7 @@ public:
 // when the sequence passes their time going forward (every loop). Incremental loops of a
 // sequence restart like Restart loops.
 class Sequence : public TweenHandle<Sequence> {
-public:
+  public:
     Sequence() = default;
     explicit Sequence(std::shared_ptr<detail::TweenCore> core) : TweenHandle(std::move(core)) {}
 
@@ -151,7 +151,7 @@ extern template class TweenHandle<Sequence>;
 
 // The creation functions; game code uses these rather than the system.
 class Tweens {
-public:
+  public:
     // ---- transforms (bound to the transform) -----------------------------------------------
     static Tween Move(Transform& t, const Vec3& to, float duration);
     static Tween MoveX(Transform& t, float to, float duration);
@@ -184,14 +184,14 @@ public:
     // per second; randomness: how far (degrees) each vibration's direction may turn away from
     // the straight opposite of the previous one; snapping rounds the displacement to whole
     // units; fadeOut shrinks the vibrations towards the end. Random draws use engine::Random.
-    static Tween ShakePosition(Transform& t, float duration, const Vec3& strength,
-                               int vibrato = 10, float randomness = 90.0f, bool snapping = false,
+    static Tween ShakePosition(Transform& t, float duration, const Vec3& strength, int vibrato = 10,
+                               float randomness = 90.0f, bool snapping = false,
                                bool fadeOut = true);
     static Tween ShakePosition(Transform& t, float duration, float strength = 1.0f,
                                int vibrato = 10, float randomness = 90.0f, bool snapping = false,
                                bool fadeOut = true);
-    static Tween ShakeRotation(Transform& t, float duration, const Vec3& strength,
-                               int vibrato = 10, float randomness = 90.0f, bool snapping = false,
+    static Tween ShakeRotation(Transform& t, float duration, const Vec3& strength, int vibrato = 10,
+                               float randomness = 90.0f, bool snapping = false,
                                bool fadeOut = true);
     static Tween ShakeRotation(Transform& t, float duration, float strength = 90.0f,
                                int vibrato = 10, float randomness = 90.0f, bool snapping = false,
@@ -211,8 +211,8 @@ public:
     // From whatever the getter returns at the start to `end`.
     static Tween To(std::function<float()> getter, std::function<void(float)> setter, float end,
                     float duration, const Object* target = nullptr);
-    static Tween To(std::function<Vec3()> getter, std::function<void(Vec3)> setter,
-                    const Vec3& end, float duration, const Object* target = nullptr);
+    static Tween To(std::function<Vec3()> getter, std::function<void(Vec3)> setter, const Vec3& end,
+                    float duration, const Object* target = nullptr);
     static Tween To(std::function<Color()> getter, std::function<void(Color)> setter,
                     const Color& end, float duration, const Object* target = nullptr);
     // The alpha of a colour property of `target` (an image, a text, a canvas group's owner...).

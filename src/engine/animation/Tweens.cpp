@@ -4,11 +4,11 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/animation/Tween.h"
+#include "engine/animation/detail/TweenCore.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/scene/Transform.h"
-#include "engine/animation/Tween.h"
-#include "engine/animation/detail/TweenCore.h"
 
 namespace engine {
 namespace {
@@ -17,14 +17,30 @@ using detail::TweenCore;
 
 // ---- arithmetic on the tweened types -----------------------------------------------------------
 
-float AddV(float a, float b) { return a + b; }
-float SubV(float a, float b) { return a - b; }
-float MulAdd(float a, float c, float f) { return a + c * f; }
-Vec3 AddV(const Vec3& a, const Vec3& b) { return a + b; }
-Vec3 SubV(const Vec3& a, const Vec3& b) { return a - b; }
-Vec3 MulAdd(const Vec3& a, const Vec3& c, float f) { return a + c * f; }
-Color AddV(const Color& a, const Color& b) { return {a.r + b.r, a.g + b.g, a.b + b.b, a.a + b.a}; }
-Color SubV(const Color& a, const Color& b) { return {a.r - b.r, a.g - b.g, a.b - b.b, a.a - b.a}; }
+float AddV(float a, float b) {
+    return a + b;
+}
+float SubV(float a, float b) {
+    return a - b;
+}
+float MulAdd(float a, float c, float f) {
+    return a + c * f;
+}
+Vec3 AddV(const Vec3& a, const Vec3& b) {
+    return a + b;
+}
+Vec3 SubV(const Vec3& a, const Vec3& b) {
+    return a - b;
+}
+Vec3 MulAdd(const Vec3& a, const Vec3& c, float f) {
+    return a + c * f;
+}
+Color AddV(const Color& a, const Color& b) {
+    return {a.r + b.r, a.g + b.g, a.b + b.b, a.a + b.a};
+}
+Color SubV(const Color& a, const Color& b) {
+    return {a.r - b.r, a.g - b.g, a.b - b.b, a.a - b.a};
+}
 Color MulAdd(const Color& a, const Color& c, float f) {
     return {a.r + c.r * f, a.g + c.g * f, a.b + c.b * f, a.a + c.a * f};
 }
@@ -45,7 +61,9 @@ struct Range {
     }
 };
 
-float SafeDuration(float d) { return std::isfinite(d) && d > 0.0f ? d : 0.0f; }
+float SafeDuration(float d) {
+    return std::isfinite(d) && d > 0.0f ? d : 0.0f;
+}
 
 Tween Register(std::shared_ptr<TweenCore> core, float duration, const Object* target) {
     core->duration = SafeDuration(duration);
@@ -57,7 +75,7 @@ Tween Register(std::shared_ptr<TweenCore> core, float duration, const Object* ta
 
 template <class T>
 class ValueCore final : public TweenCore {
-public:
+  public:
     std::function<T()> getter;
     std::function<void(T)> setter;
     T param{};
@@ -97,7 +115,7 @@ enum class VecProp { Position, LocalPosition, LocalScale };
 constexpr unsigned kAllAxes = 7;
 
 class TransformVecCore final : public TweenCore {
-public:
+  public:
     Ref<Transform> tr;
     VecProp prop = VecProp::Position;
     unsigned axes = kAllAxes;  // bit i: axis i is tweened, the others are left alone
@@ -106,9 +124,12 @@ public:
 
     Vec3 Read(const Transform& t) const {
         switch (prop) {
-            case VecProp::Position: return t.position();
-            case VecProp::LocalPosition: return t.localPosition();
-            case VecProp::LocalScale: return t.localScale();
+            case VecProp::Position:
+                return t.position();
+            case VecProp::LocalPosition:
+                return t.localPosition();
+            case VecProp::LocalScale:
+                return t.localScale();
         }
         return t.localPosition();
     }
@@ -121,9 +142,15 @@ public:
             }
         }
         switch (prop) {
-            case VecProp::Position: t.SetPosition(v); break;
-            case VecProp::LocalPosition: t.SetLocalPosition(v); break;
-            case VecProp::LocalScale: t.SetLocalScale(v); break;
+            case VecProp::Position:
+                t.SetPosition(v);
+                break;
+            case VecProp::LocalPosition:
+                t.SetLocalPosition(v);
+                break;
+            case VecProp::LocalScale:
+                t.SetLocalScale(v);
+                break;
         }
     }
     Vec3 EndFrom(const Vec3& s, bool rel) const {
@@ -172,7 +199,7 @@ Tween MakeAxis(Transform& t, VecProp prop, int axis, float to, float duration) {
 // ---- rotation --------------------------------------------------------------------------------
 
 class RotateCore final : public TweenCore {
-public:
+  public:
     Ref<Transform> tr;
     bool local = false;
     bool quatMode = false;  // the end is a quaternion
@@ -270,7 +297,7 @@ Tween MakeRotateQ(Transform& t, bool local, const Quat& to, float duration) {
 // ---- jump --------------------------------------------------------------------------------------
 
 class JumpCore final : public TweenCore {
-public:
+  public:
     Ref<Transform> tr;
     bool local = false;
     Vec3 param{0.0f};
@@ -345,7 +372,7 @@ Vec3 NextDirection(const Vec3& prev, float maxDegrees, const Vec3& mask) {
 }
 
 class ShakeCore final : public TweenCore {
-public:
+  public:
     Ref<Transform> tr;
     bool rotation = false;
     Vec3 strength{1.0f};
@@ -366,7 +393,8 @@ public:
         startQ = t->localRotation();
         const Vec3 mask(strength.x != 0.0f ? 1.0f : 0.0f, strength.y != 0.0f ? 1.0f : 0.0f,
                         strength.z != 0.0f ? 1.0f : 0.0f);
-        const int n = std::max(1, static_cast<int>(std::lround(static_cast<float>(vibrato) * duration)));
+        const int n =
+            std::max(1, static_cast<int>(std::lround(static_cast<float>(vibrato) * duration)));
         points.clear();
         points.reserve(static_cast<std::size_t>(n) + 2);
         points.emplace_back(0.0f);
@@ -421,7 +449,7 @@ Tween MakeShake(Transform& t, bool rotation, float duration, const Vec3& strengt
 // ---- punch -------------------------------------------------------------------------------------
 
 class PunchCore final : public TweenCore {
-public:
+  public:
     Ref<Transform> tr;
     bool scale = false;
     Vec3 punch{0.0f};
@@ -470,9 +498,15 @@ Tween MakePunch(Transform& t, bool scale, const Vec3& punch, float duration, int
 Tween Tweens::Move(Transform& t, const Vec3& to, float d) {
     return MakeVec(t, VecProp::Position, kAllAxes, to, d);
 }
-Tween Tweens::MoveX(Transform& t, float to, float d) { return MakeAxis(t, VecProp::Position, 0, to, d); }
-Tween Tweens::MoveY(Transform& t, float to, float d) { return MakeAxis(t, VecProp::Position, 1, to, d); }
-Tween Tweens::MoveZ(Transform& t, float to, float d) { return MakeAxis(t, VecProp::Position, 2, to, d); }
+Tween Tweens::MoveX(Transform& t, float to, float d) {
+    return MakeAxis(t, VecProp::Position, 0, to, d);
+}
+Tween Tweens::MoveY(Transform& t, float to, float d) {
+    return MakeAxis(t, VecProp::Position, 1, to, d);
+}
+Tween Tweens::MoveZ(Transform& t, float to, float d) {
+    return MakeAxis(t, VecProp::Position, 2, to, d);
+}
 Tween Tweens::LocalMove(Transform& t, const Vec3& to, float d) {
     return MakeVec(t, VecProp::LocalPosition, kAllAxes, to, d);
 }
@@ -491,9 +525,15 @@ Tween Tweens::Scale(Transform& t, const Vec3& to, float d) {
 Tween Tweens::Scale(Transform& t, float uniform, float d) {
     return MakeVec(t, VecProp::LocalScale, kAllAxes, Vec3(uniform), d);
 }
-Tween Tweens::ScaleX(Transform& t, float to, float d) { return MakeAxis(t, VecProp::LocalScale, 0, to, d); }
-Tween Tweens::ScaleY(Transform& t, float to, float d) { return MakeAxis(t, VecProp::LocalScale, 1, to, d); }
-Tween Tweens::ScaleZ(Transform& t, float to, float d) { return MakeAxis(t, VecProp::LocalScale, 2, to, d); }
+Tween Tweens::ScaleX(Transform& t, float to, float d) {
+    return MakeAxis(t, VecProp::LocalScale, 0, to, d);
+}
+Tween Tweens::ScaleY(Transform& t, float to, float d) {
+    return MakeAxis(t, VecProp::LocalScale, 1, to, d);
+}
+Tween Tweens::ScaleZ(Transform& t, float to, float d) {
+    return MakeAxis(t, VecProp::LocalScale, 2, to, d);
+}
 
 Tween Tweens::Rotate(Transform& t, const Vec3& euler, float d, RotateMode mode) {
     return MakeRotate(t, false, euler, mode, d);
@@ -553,8 +593,8 @@ Tween Tweens::To(std::function<Vec3()> getter, std::function<void(Vec3)> setter,
                  float d, const Object* target) {
     return MakeValue<Vec3>(std::move(getter), std::move(setter), end, d, target);
 }
-Tween Tweens::To(std::function<Color()> getter, std::function<void(Color)> setter,
-                 const Color& end, float d, const Object* target) {
+Tween Tweens::To(std::function<Color()> getter, std::function<void(Color)> setter, const Color& end,
+                 float d, const Object* target) {
     return MakeValue<Color>(std::move(getter), std::move(setter), end, d, target);
 }
 
@@ -588,7 +628,8 @@ Tween Tweens::DelayedCall(float delay, std::function<void()> fn, bool ignoreTime
 }
 
 engine::Sequence Tweens::Sequence() {
-    return engine::Sequence(Register(std::make_shared<detail::SequenceCore>(), 0.0f, nullptr).core());
+    return engine::Sequence(
+        Register(std::make_shared<detail::SequenceCore>(), 0.0f, nullptr).core());
 }
 
 int Tweens::Kill(const Object& target, bool complete) {

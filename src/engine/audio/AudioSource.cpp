@@ -4,22 +4,27 @@
 #include <cmath>
 
 #include "engine/audio/AudioSystem.h"
-#include "engine/scene/GameObject.h"
 #include "engine/base/Log.h"
+#include "engine/scene/GameObject.h"
 
 namespace engine {
 namespace {
 
-bool Playable(const AudioClip* c) { return c && c->sampleRate > 0 && c->frames() > 0; }
+bool Playable(const AudioClip* c) {
+    return c && c->sampleRate > 0 && c->frames() > 0;
+}
 
 }  // namespace
 
-void AudioSource::SetVolume(float v) { volume_ = std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f); }
+void AudioSource::SetVolume(float v) {
+    volume_ = std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f);
+}
 
 void AudioSource::Play() {
     if (!Playable(clip.get())) {
         Log::Warning("AudioSource on '" + gameObject().name + "': nothing to play (" +
-                     (clip ? "clip '" + clip->name + "' has no samples" : std::string("no clip")) + ")");
+                     (clip ? "clip '" + clip->name + "' has no samples" : std::string("no clip")) +
+                     ")");
         Stop();
         return;
     }
@@ -39,7 +44,9 @@ void AudioSource::Pause() {
     if (playing_) paused_ = true;
 }
 
-void AudioSource::UnPause() { paused_ = false; }
+void AudioSource::UnPause() {
+    paused_ = false;
+}
 
 void AudioSource::SetTime(float seconds) {
     const float length = clip ? clip->length() : 0.0f;

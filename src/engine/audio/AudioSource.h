@@ -13,7 +13,7 @@
 namespace engine {
 
 class AudioSource : public Component {
-public:
+  public:
     std::shared_ptr<AudioClip> clip;
     bool mute = false;  // silent, but the position still advances
     bool loop = false;
@@ -47,7 +47,7 @@ public:
     std::uint64_t generation() const { return generation_; }
     double timeAsDouble() const { return time_; }
 
-private:
+  private:
     float volume_ = 1.0f;
     bool playing_ = false;
     bool paused_ = false;

@@ -42,7 +42,9 @@ void AudioSystem::BeforeUpdate() {
     }
 }
 
-void AudioSystem::EndFrame() { Publish(); }
+void AudioSystem::EndFrame() {
+    Publish();
+}
 
 void AudioSystem::Publish() {
     std::vector<Voice> snapshot;

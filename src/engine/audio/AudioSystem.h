@@ -12,8 +12,8 @@
 #include <mutex>
 #include <vector>
 
-#include "engine/audio/AudioClip.h"
 #include "engine/Engine.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/scene/Object.h"
 
 namespace engine {
@@ -21,7 +21,7 @@ namespace engine {
 class AudioSource;
 
 class AudioSystem : public EngineSystem {
-public:
+  public:
     AudioSystem();
 
     // Before the pointer events and Update, so that game code reads positions of this frame.
@@ -49,7 +49,7 @@ public:
     // Scales everything mixed, 0..1.
     void SetMasterVolume(float v);
 
-private:
+  private:
     struct Voice {
         ObjectId source;
         std::uint64_t generation = 0;

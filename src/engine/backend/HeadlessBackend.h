@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/Math.h"
 #include "engine/backend/Backend.h"
+#include "engine/base/Math.h"
 
 namespace engine {
 

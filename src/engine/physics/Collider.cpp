@@ -4,11 +4,11 @@
 #include <string>
 
 #include "engine/Engine.h"
-#include "engine/scene/GameObject.h"
 #include "engine/base/Log.h"
-#include "engine/physics/detail/PhysicsBullet.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/detail/PhysicsBullet.h"
+#include "engine/scene/GameObject.h"
 
 namespace engine {
 

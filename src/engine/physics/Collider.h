@@ -14,8 +14,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/scene/Component.h"
 #include "engine/base/Math.h"
+#include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 
 namespace engine {

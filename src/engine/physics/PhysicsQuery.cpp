@@ -3,11 +3,11 @@
 #include <array>
 #include <cmath>
 
-#include "engine/scene/GameObject.h"
 #include "engine/base/Log.h"
-#include "engine/physics/detail/PhysicsBullet.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/detail/PhysicsBullet.h"
+#include "engine/scene/GameObject.h"
 
 namespace engine {
 namespace physics_bullet {

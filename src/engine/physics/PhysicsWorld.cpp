@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/scene/GameObject.h"
 #include "engine/base/Log.h"
-#include "engine/physics/detail/PhysicsBullet.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/detail/PhysicsBullet.h"
+#include "engine/scene/GameObject.h"
 
 namespace engine {
 
@@ -176,8 +176,7 @@ void PhysicsWorld::PurgePairs(const Collider& c) {
     std::erase_if(state_->pairs, [k](const Pair& p) { return p.key.a == k || p.key.b == k; });
 }
 
-// ---- standalone colliders
-// ------------------------------------------------------------------------
+// ---- standalone colliders -----------------------------------------------------------------------
 
 void PhysicsWorld::AddProxy(Collider& c) {
     WorldState& st = *state_;
@@ -219,8 +218,7 @@ void PhysicsWorld::RemoveProxy(Collider& c) {
     c.proxy_.reset();
 }
 
-// ---- bodies
-// --------------------------------------------------------------------------------------
+// ---- bodies -------------------------------------------------------------------------------------
 
 void PhysicsWorld::BuildCompound(BodyState& s, const Rigidbody& rb,
                                  std::vector<Ref<Collider>> parts) {

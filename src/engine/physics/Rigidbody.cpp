@@ -4,10 +4,10 @@
 #include <string>
 
 #include "engine/Engine.h"
-#include "engine/scene/GameObject.h"
 #include "engine/base/Log.h"
-#include "engine/physics/detail/PhysicsBullet.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/detail/PhysicsBullet.h"
+#include "engine/scene/GameObject.h"
 
 namespace engine {
 
@@ -53,8 +53,7 @@ void Rigidbody::SettingsChanged() {
     if (physics_) physics_->BodySettingsChanged(*this);
 }
 
-// ---- settings
-// ------------------------------------------------------------------------------------
+// ---- settings -----------------------------------------------------------------------------------
 
 void Rigidbody::SetMass(float mass) {
     if (!std::isfinite(mass) || mass <= 0.0f) {
@@ -107,8 +106,7 @@ void Rigidbody::SetFreezeRotation(bool value) {
                          : def_.constraints & ~kFreezeRotation);
 }
 
-// ---- motion
-// --------------------------------------------------------------------------------------
+// ---- motion -------------------------------------------------------------------------------------
 
 Vec3 Rigidbody::velocity() const {
     return state_ ? ToVec3(state_->body->getLinearVelocity()) : velocity_;
@@ -207,8 +205,7 @@ bool Rigidbody::IsSleeping() const {
     return state_ && state_->body->getActivationState() == ISLAND_SLEEPING;
 }
 
-// ---- lifecycle
-// -----------------------------------------------------------------------------------
+// ---- lifecycle ----------------------------------------------------------------------------------
 
 void Rigidbody::OnEnable() {
     if (Engine::HasCurrent()) PhysicsWorld::Get().Refresh(gameObject());

@@ -9,8 +9,8 @@
 // out of the world (disabled component or inactive object) and for kinematic bodies.
 #include <memory>
 
-#include "engine/scene/Component.h"
 #include "engine/base/Math.h"
+#include "engine/scene/Component.h"
 
 namespace engine {
 

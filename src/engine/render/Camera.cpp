@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/scene/GameObject.h"
 #include "engine/input/Input.h"
+#include "engine/scene/GameObject.h"
 
 namespace engine {
 

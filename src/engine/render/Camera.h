@@ -5,10 +5,10 @@
 // axis; screen points are pixels of the Screen size, origin bottom left.
 #include <vector>
 
-#include "engine/scene/Component.h"
 #include "engine/base/Math.h"
 #include "engine/physics/PhysicsWorld.h"  // Ray, shared with the ray casts
 #include "engine/render/RenderList.h"
+#include "engine/scene/Component.h"
 
 namespace engine {
 

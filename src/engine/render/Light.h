@@ -1,9 +1,9 @@
 #pragma once
 // A directional light: it shines along its transform's forward axis. Ambient light is set in
 // RenderSettings.
-#include "engine/scene/Component.h"
 #include "engine/base/Math.h"
 #include "engine/render/RenderList.h"
+#include "engine/scene/Component.h"
 
 namespace engine {
 

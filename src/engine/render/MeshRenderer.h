@@ -2,10 +2,10 @@
 // Draws a mesh with a material at its object's transform.
 #include <memory>
 
-#include "engine/scene/Component.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderList.h"
+#include "engine/scene/Component.h"
 
 namespace engine {
 

@@ -12,9 +12,9 @@
 #include <optional>
 #include <vector>
 
-#include "engine/scene/Component.h"
 #include "engine/base/Math.h"
 #include "engine/render/RenderList.h"
+#include "engine/scene/Component.h"
 
 namespace engine {
 

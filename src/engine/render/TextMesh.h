@@ -4,10 +4,10 @@
 // reads correctly from the -Z side, as a sign.
 #include <string>
 
-#include "engine/scene/Component.h"
 #include "engine/base/Math.h"
 #include "engine/base/TextAnchor.h"
 #include "engine/render/RenderList.h"
+#include "engine/scene/Component.h"
 
 namespace engine {
 

@@ -4,9 +4,9 @@
 // colour blend from the head (start) to the tail (end).
 #include <deque>
 
-#include "engine/scene/Component.h"
 #include "engine/base/Math.h"
 #include "engine/render/RenderList.h"
+#include "engine/scene/Component.h"
 
 namespace engine {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/Engine.h"
-#include "engine/scene/GameObject.h"
 #include "engine/input/Input.h"
+#include "engine/scene/GameObject.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 
@@ -65,7 +65,9 @@ bool Canvas::isRootCanvas() const {
     return true;
 }
 
-RectTransform& Canvas::rectTransform() const { return RectOf(gameObject()); }
+RectTransform& Canvas::rectTransform() const {
+    return RectOf(gameObject());
+}
 
 void Canvas::Awake() {
     RectOf(gameObject());
@@ -122,7 +124,8 @@ GroupState ApplyGroups(const GameObject& go, GroupState state) {
 
 GroupState GroupStateOf(const GameObject& go) {
     std::vector<const GameObject*> chain;
-    for (const Transform* t = &go.transform(); t; t = t->parent()) chain.push_back(&t->gameObject());
+    for (const Transform* t = &go.transform(); t; t = t->parent())
+        chain.push_back(&t->gameObject());
     GroupState s;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) s = ApplyGroups(**it, s);
     return s;

@@ -15,7 +15,7 @@ namespace engine::ui {
 class RectTransform;
 
 class Canvas : public Component {
-public:
+  public:
     enum class ScaleMode {
         ConstantPixelSize,   // scale factor = constantScaleFactor
         ScaleWithScreenSize  // from the reference resolution, matching width or height
@@ -47,7 +47,7 @@ public:
 // Fades and locks a subtree: alpha multiplies with the groups above; interactable and
 // blocksRaycasts are and-ed with them, unless ignoreParentGroups cuts the chain here.
 class CanvasGroup : public Component {
-public:
+  public:
     float alpha = 1.0f;
     bool interactable = true;
     bool blocksRaycasts = true;

@@ -3,8 +3,8 @@
 #include <exception>
 #include <string>
 
-#include "engine/input/Input.h"
 #include "engine/base/Log.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
@@ -52,7 +52,8 @@ void ExecuteOn(GameObject* go, PointerEventData& e, Method method) {
     if (!go || !go->activeInHierarchy()) return;
     std::vector<Ref<Component>> targets;
     for (const auto& c : go->components()) {
-        if (c->isActiveAndEnabled() && dynamic_cast<Handler*>(c.get())) targets.emplace_back(c.get());
+        if (c->isActiveAndEnabled() && dynamic_cast<Handler*>(c.get()))
+            targets.emplace_back(c.get());
     }
     for (const Ref<Component>& ref : targets) {
         Component* c = ref.get();
@@ -119,7 +120,9 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vec2 screenPoint, int layer) 
     return hits;
 }
 
-bool EventSystem::IsPointerOverUI(int layer) const { return PointerOverObject(layer) != nullptr; }
+bool EventSystem::IsPointerOverUI(int layer) const {
+    return PointerOverObject(layer) != nullptr;
+}
 
 GameObject* EventSystem::PointerOverObject(int layer) const {
     const Vec3 p = Input::mousePosition();
@@ -149,7 +152,8 @@ void EventSystem::ProcessPress(Vec2 pos) {
     // A press away from the selected element deselects it; a selectable pressed selects itself.
     if (FindEventHandler<Selectable>(hit) != selected_.get()) selected_.reset();
     PointerEventData e{pos, pos, {0, 0}, nullptr, hit, false};
-    GameObject* down = ExecuteHierarchy<IPointerDownHandler>(hit, e, &IPointerDownHandler::OnPointerDown);
+    GameObject* down =
+        ExecuteHierarchy<IPointerDownHandler>(hit, e, &IPointerDownHandler::OnPointerDown);
     // Something that only clicks still owns the press, so that its click can follow.
     if (!down) down = FindEventHandler<IPointerClickHandler>(hit);
     pressed_ = down;
@@ -163,7 +167,8 @@ void EventSystem::ProcessPress(Vec2 pos) {
 void EventSystem::ProcessMove(Vec2 pos) {
     if (!pressing_) return;
     GameObject* drag = dragTarget_.get();
-    PointerEventData e{pos, pressPosition_, pos - lastPosition_, pressed_.get(), nullptr, dragging_};
+    PointerEventData e{pos,     pressPosition_, pos - lastPosition_, pressed_.get(),
+                       nullptr, dragging_};
     if (drag && !dragging_ && glm::length(pos - pressPosition_) >= dragThreshold) {
         dragging_ = true;
         e.dragging = true;
@@ -175,7 +180,8 @@ void EventSystem::ProcessMove(Vec2 pos) {
             eligibleForClick_ = false;
         }
     }
-    if (dragging_ && drag && pos != lastPosition_) ExecuteOn<IDragHandler>(drag, e, &IDragHandler::OnDrag);
+    if (dragging_ && drag && pos != lastPosition_)
+        ExecuteOn<IDragHandler>(drag, e, &IDragHandler::OnDrag);
     lastPosition_ = pos;
 }
 
@@ -192,7 +198,8 @@ void EventSystem::ProcessRelease(Vec2 pos) {
     if (pressed && eligibleForClick_ && FindEventHandler<IPointerClickHandler>(hit) == pressed)
         ExecuteOn<IPointerClickHandler>(pressed, e, &IPointerClickHandler::OnPointerClick);
     if (dragging_) {
-        if (GameObject* drag = dragTarget_.get()) ExecuteOn<IEndDragHandler>(drag, e, &IEndDragHandler::OnEndDrag);
+        if (GameObject* drag = dragTarget_.get())
+            ExecuteOn<IEndDragHandler>(drag, e, &IEndDragHandler::OnEndDrag);
     }
     pressed_.reset();
     dragTarget_.reset();

@@ -18,11 +18,11 @@ class Graphic;
 class Canvas;
 
 struct PointerEventData {
-    Vec2 position{0, 0};       // screen pixels now
-    Vec2 pressPosition{0, 0};  // where the press began
-    Vec2 delta{0, 0};          // movement since the last event of this press
-    GameObject* pointerPress = nullptr;   // the object that took the press
-    GameObject* pointerCurrent = nullptr; // the top-most hit under the pointer (may be null)
+    Vec2 position{0, 0};                   // screen pixels now
+    Vec2 pressPosition{0, 0};              // where the press began
+    Vec2 delta{0, 0};                      // movement since the last event of this press
+    GameObject* pointerPress = nullptr;    // the object that took the press
+    GameObject* pointerCurrent = nullptr;  // the top-most hit under the pointer (may be null)
     bool dragging = false;
 };
 
@@ -72,7 +72,7 @@ struct UiElement {
 std::vector<UiElement> CollectUi();
 
 class EventSystem : public EngineSystem {
-public:
+  public:
     int order() const override { return 0; }
     void BeforeUpdate() override;
     void AfterLateUpdate() override;
@@ -99,7 +99,7 @@ public:
     // the pointer is read and again before drawing; call it to read laid-out rectangles now.
     static void UpdateLayouts();
 
-private:
+  private:
     void ProcessPress(Vec2 pos);
     void ProcessMove(Vec2 pos);
     void ProcessRelease(Vec2 pos);

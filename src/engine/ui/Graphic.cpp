@@ -11,20 +11,28 @@ namespace engine::ui {
 
 // ---- Graphic -----------------------------------------------------------------------------------
 
-RectTransform& Graphic::rectTransform() const { return RectOf(gameObject()); }
+RectTransform& Graphic::rectTransform() const {
+    return RectOf(gameObject());
+}
 
-Canvas* Graphic::canvas() const { return gameObject().GetComponentInParent<Canvas>(); }
+Canvas* Graphic::canvas() const {
+    return gameObject().GetComponentInParent<Canvas>();
+}
 
 bool Graphic::HitTest(Vec2 screenPoint) const {
     const RectTransform* rt = gameObject().GetComponent<RectTransform>();
     return rt && rt->Contains(screenPoint);
 }
 
-void Graphic::Awake() { RectOf(gameObject()); }
+void Graphic::Awake() {
+    RectOf(gameObject());
+}
 
 // ---- Image -------------------------------------------------------------------------------------
 
-void Image::SetFillAmount(float v) { fillAmount_ = std::isnan(v) ? 0.0f : Mathf::Clamp01(v); }
+void Image::SetFillAmount(float v) {
+    fillAmount_ = std::isnan(v) ? 0.0f : Mathf::Clamp01(v);
+}
 
 void Image::SetNativeSize() {
     if (!sprite) return;

@@ -16,7 +16,7 @@ class Canvas;
 class RectTransform;
 
 class Graphic : public Component {
-public:
+  public:
     Color color = Color::White();
     bool raycastTarget = true;
 
@@ -32,7 +32,7 @@ public:
 };
 
 class Image : public Graphic {
-public:
+  public:
     enum class Type { Simple, Filled };
     enum class FillMethod { Horizontal, Vertical, Radial360 };
     // fillOrigin values per method.
@@ -61,12 +61,12 @@ public:
     // 1,1 top-right): fan[0] is the centre of the fan. Empty when nothing shows.
     std::vector<Vec2> FillFan() const;
 
-private:
+  private:
     float fillAmount_ = 1.0f;
 };
 
 class Text : public Graphic {
-public:
+  public:
     enum class Font { Sans, Icons };
 
     std::string text;
@@ -85,7 +85,7 @@ public:
 };
 
 class RawImage : public Graphic {
-public:
+  public:
     int textureId = 0;
     Vec4 uvRect{0.0f, 0.0f, 1.0f, 1.0f};
 };

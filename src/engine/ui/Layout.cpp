@@ -22,7 +22,9 @@ std::vector<RectTransform*> LaidOutChildren(const Transform& t) {
 
 }  // namespace
 
-void LayoutGroup::Awake() { RectOf(gameObject()); }
+void LayoutGroup::Awake() {
+    RectOf(gameObject());
+}
 
 void LayoutGroup::Place(RectTransform& child, float x, float y, Vec2 size) {
     child.anchorMin = child.anchorMax = {0.0f, 1.0f};
@@ -38,7 +40,8 @@ void GridLayoutGroup::ApplyLayout() {
     const int n = static_cast<int>(kids.size());
     if (n == 0) return;
     const Rect r = self.rect();
-    const Vec2 avail(r.width - padding.left - padding.right, r.height - padding.top - padding.bottom);
+    const Vec2 avail(r.width - padding.left - padding.right,
+                     r.height - padding.top - padding.bottom);
     const Vec2 pitch = cellSize + spacing;
 
     auto fits = [](float space, float sp, float p) {
@@ -66,8 +69,9 @@ void GridLayoutGroup::ApplyLayout() {
         cellsY = std::clamp(countY, 1, n);
         cellsX = std::clamp(countX, 1, (n + perMain - 1) / perMain);
     }
-    const Vec2 required(static_cast<float>(cellsX) * cellSize.x + static_cast<float>(cellsX - 1) * spacing.x,
-                        static_cast<float>(cellsY) * cellSize.y + static_cast<float>(cellsY - 1) * spacing.y);
+    const Vec2 required(
+        static_cast<float>(cellsX) * cellSize.x + static_cast<float>(cellsX - 1) * spacing.x,
+        static_cast<float>(cellsY) * cellSize.y + static_cast<float>(cellsY - 1) * spacing.y);
     const Vec2 align = AnchorFraction(childAlignment);
     const Vec2 start(padding.left + (avail.x - required.x) * align.x,
                      padding.top + (avail.y - required.y) * (1.0f - align.y));
@@ -100,7 +104,8 @@ void HorizontalOrVerticalLayoutGroup::ApplyLayout() {
     const int a = vertical_ ? 1 : 0;  // main axis
     const int b = 1 - a;
     const Rect r = self.rect();
-    const Vec2 avail(r.width - padding.left - padding.right, r.height - padding.top - padding.bottom);
+    const Vec2 avail(r.width - padding.left - padding.right,
+                     r.height - padding.top - padding.bottom);
     const bool controlMain = vertical_ ? childControlHeight : childControlWidth;
     const bool controlCross = vertical_ ? childControlWidth : childControlHeight;
     const bool expandMain = vertical_ ? childForceExpandHeight : childForceExpandWidth;

@@ -10,21 +10,21 @@ namespace engine::ui {
 class RectTransform;
 
 class LayoutGroup : public Component {
-public:
+  public:
     Padding padding;
     TextAnchor childAlignment = TextAnchor::UpperLeft;
 
     virtual void ApplyLayout() = 0;
     void Awake() override;
 
-protected:
+  protected:
     // Places a child so that its top-left corner is at (x, y) from the parent's top-left
     // corner (y downwards), with the given size.
     static void Place(RectTransform& child, float x, float y, Vec2 size);
 };
 
 class GridLayoutGroup : public LayoutGroup {
-public:
+  public:
     enum class Corner { UpperLeft, UpperRight, LowerLeft, LowerRight };
     enum class Axis { Horizontal, Vertical };
     enum class Constraint { Flexible, FixedColumnCount, FixedRowCount };
@@ -43,7 +43,7 @@ public:
 // their sizes; with it, childForceExpand shares the free length out (main axis) or stretches
 // them to the full thickness (cross axis).
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
-public:
+  public:
     float spacing = 0.0f;
     bool childControlWidth = false;
     bool childControlHeight = false;
@@ -53,20 +53,20 @@ public:
 
     void ApplyLayout() override;
 
-protected:
+  protected:
     explicit HorizontalOrVerticalLayoutGroup(bool vertical) : vertical_(vertical) {}
 
-private:
+  private:
     bool vertical_;
 };
 
 class HorizontalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
-public:
+  public:
     HorizontalLayoutGroup() : HorizontalOrVerticalLayoutGroup(false) {}
 };
 
 class VerticalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
-public:
+  public:
     VerticalLayoutGroup() : HorizontalOrVerticalLayoutGroup(true) {}
 };
 

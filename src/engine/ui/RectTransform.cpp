@@ -3,8 +3,8 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/scene/GameObject.h"
 #include "engine/input/Input.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
 
@@ -51,7 +51,8 @@ void RectTransform::SyncSelf() const {
     const Vec3 lp = tr.localPosition();
     if (const Canvas* c = DrivingCanvas(*this)) {
         // The screen places a root canvas; nothing else may move it.
-        const Vec2 screen(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+        const Vec2 screen(static_cast<float>(Screen::width()),
+                          static_cast<float>(Screen::height()));
         const float s = c->scaleFactor();
         self.anchorMin = self.anchorMax = {0.0f, 0.0f};
         self.pivot = {0.5f, 0.5f};
@@ -146,7 +147,9 @@ void RectTransform::StretchToParent() {
     anchoredPosition = {0.0f, 0.0f};
 }
 
-Canvas* RectTransform::canvas() const { return gameObject().GetComponentInParent<Canvas>(); }
+Canvas* RectTransform::canvas() const {
+    return gameObject().GetComponentInParent<Canvas>();
+}
 
 Canvas* RectTransform::rootCanvas() const {
     Canvas* found = nullptr;

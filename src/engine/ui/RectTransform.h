@@ -20,7 +20,7 @@ namespace engine::ui {
 class Canvas;
 
 class RectTransform : public Component {
-public:
+  public:
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
@@ -62,7 +62,7 @@ public:
     // The rectangle of a parent object, or nullptr when the parent has none.
     RectTransform* parentRect() const;
 
-private:
+  private:
     Vec2 AnchorReference(const RectTransform* parent) const;
 
     mutable bool synced_ = false;

@@ -34,7 +34,8 @@ std::vector<Token> Tokenize(std::string_view s) {
     std::vector<Token> out;
     std::size_t literalStart = 0;
     auto flush = [&](std::size_t end) {
-        if (end > literalStart) out.push_back({Token::Literal, s.substr(literalStart, end - literalStart)});
+        if (end > literalStart)
+            out.push_back({Token::Literal, s.substr(literalStart, end - literalStart)});
     };
     std::size_t i = 0;
     while (i < s.size()) {

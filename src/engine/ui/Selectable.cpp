@@ -54,7 +54,9 @@ void Selectable::UpdateVisualState() {
 
 // ---- Button ------------------------------------------------------------------------------------
 
-void Button::OnPointerClick(PointerEventData&) { Click(); }
+void Button::OnPointerClick(PointerEventData&) {
+    Click();
+}
 
 void Button::Click() {
     if (!isActiveAndEnabled() || !IsInteractable()) return;
@@ -117,8 +119,12 @@ void Slider::SetWholeNumbers(bool v) {
     UpdateVisuals();
 }
 
-void Slider::SetValue(float v) { Set(v, true); }
-void Slider::SetValueWithoutNotify(float v) { Set(v, false); }
+void Slider::SetValue(float v) {
+    Set(v, true);
+}
+void Slider::SetValueWithoutNotify(float v) {
+    Set(v, false);
+}
 
 void Slider::Set(float v, bool notify) {
     if (std::isnan(v)) v = value_;
@@ -137,12 +143,16 @@ float Slider::normalizedValue() const {
     return Mathf::InverseLerp(min_, max_, value_);
 }
 
-void Slider::SetNormalizedValue(float t) { SetValue(Mathf::LerpUnclamped(min_, max_, Mathf::Clamp01(t))); }
+void Slider::SetNormalizedValue(float t) {
+    SetValue(Mathf::LerpUnclamped(min_, max_, Mathf::Clamp01(t)));
+}
 
 void Slider::UpdateVisuals() {
     const float t = normalizedValue();
-    const bool horizontal = direction == Direction::LeftToRight || direction == Direction::RightToLeft;
-    const bool reversed = direction == Direction::RightToLeft || direction == Direction::TopToBottom;
+    const bool horizontal =
+        direction == Direction::LeftToRight || direction == Direction::RightToLeft;
+    const bool reversed =
+        direction == Direction::RightToLeft || direction == Direction::TopToBottom;
     const int axis = horizontal ? 0 : 1;
     if (RectTransform* fill = fillRect.get()) {
         Image* img = fill->gameObject().GetComponent<Image>();
@@ -185,7 +195,8 @@ void Slider::SetFromPointer(Vec2 screenPoint) {
     Vec2 local;
     if (!area->ScreenToLocal(screenPoint, local)) return;
     const Rect r = area->rect();
-    const bool horizontal = direction == Direction::LeftToRight || direction == Direction::RightToLeft;
+    const bool horizontal =
+        direction == Direction::LeftToRight || direction == Direction::RightToLeft;
     const float extent = horizontal ? r.width : r.height;
     if (extent <= 0.0f) return;
     float t = horizontal ? (local.x - r.x) / extent : (local.y - r.y) / extent;

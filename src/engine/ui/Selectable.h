@@ -13,7 +13,7 @@ namespace engine::ui {
 class RectTransform;
 
 class Selectable : public Component, public IPointerDownHandler, public IPointerUpHandler {
-public:
+  public:
     struct Colors {
         Color normal = Color::White();
         Color pressed{0.784f, 0.784f, 0.784f, 1.0f};
@@ -40,12 +40,12 @@ public:
     // Sets the target graphic's tint for the current state (the event system calls it each frame).
     void UpdateVisualState();
 
-private:
+  private:
     bool pressed_ = false;
 };
 
 class Button : public Selectable, public IPointerClickHandler {
-public:
+  public:
     UiEvent<> onClick;
 
     void OnPointerClick(PointerEventData& e) override;
@@ -54,7 +54,7 @@ public:
 };
 
 class Toggle : public Selectable, public IPointerClickHandler {
-public:
+  public:
     // Shown (enabled) while the toggle is on.
     Ref<Graphic> graphic;
     UiEvent<bool> onValueChanged;
@@ -66,13 +66,13 @@ public:
     void Awake() override;
     void OnPointerClick(PointerEventData& e) override;
 
-private:
+  private:
     void Show();
     bool isOn_ = true;
 };
 
 class Slider : public Selectable, public IDragHandler {
-public:
+  public:
     enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
     // Stretched along the direction up to the value (or filled, when it carries a Filled image).
@@ -105,7 +105,7 @@ public:
     // Moves the fill and handle to the current value.
     void UpdateVisuals();
 
-private:
+  private:
     void Set(float v, bool notify);
     void SetFromPointer(Vec2 screenPoint);
 

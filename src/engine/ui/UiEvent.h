@@ -13,7 +13,7 @@ namespace engine::ui {
 
 template <class... Args>
 class UiEvent {
-public:
+  public:
     using Listener = std::function<void(Args...)>;
     using Handle = SubscriptionId;
 
@@ -32,7 +32,7 @@ public:
     std::size_t listenerCount() const { return signal_.Count(); }
     void Invoke(Args... args) const { signal_.Raise(args...); }
 
-private:
+  private:
     Signal<Args...> signal_;
 };
 

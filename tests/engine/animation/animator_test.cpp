@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "engine/scene/GameObject.h"
 #include "engine/base/Log.h"
 #include "engine/base/Time.h"
+#include "engine/scene/GameObject.h"
 
 namespace {
 

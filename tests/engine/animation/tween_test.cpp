@@ -1,17 +1,17 @@
 #include "engine/animation/Tween.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "engine/Engine.h"
-#include "engine/scene/GameObject.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/base/Time.h"
+#include "engine/scene/GameObject.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ using engine::Tweens;
 using engine::Vec3;
 
 class TweenTest : public ::testing::Test {
-protected:
+  protected:
     engine::Engine engine;
     GameObject& Make(const char* name = "obj") { return GameObject::Create(name); }
     void Frames(int n, float dt = 0.1f) { engine.RunFrames(n, dt); }
@@ -39,8 +39,11 @@ struct TimingCase {
 };
 
 TEST_F(TweenTest, EndsOnTheExactFrameAndCompletesOnce) {
-    const TimingCase cases[] = {{0.1f, 1.0f, 10}, {1.0f / 30.0f, 1.0f, 30}, {0.02f, 0.5f, 25},
-                                {0.25f, 0.75f, 3}, {0.3f, 0.9f, 3}};
+    const TimingCase cases[] = {{0.1f, 1.0f, 10},
+                                {1.0f / 30.0f, 1.0f, 30},
+                                {0.02f, 0.5f, 25},
+                                {0.25f, 0.75f, 3},
+                                {0.3f, 0.9f, 3}};
     for (const TimingCase& c : cases) {
         SCOPED_TRACE("dt " + std::to_string(c.dt) + " duration " + std::to_string(c.duration));
         GameObject& go = Make();
@@ -67,10 +70,10 @@ TEST_F(TweenTest, EndsOnTheExactFrameAndCompletesOnce) {
 TEST_F(TweenTest, DelayWaitsAndTheStartValueIsReadWhenTheTweenStarts) {
     GameObject& go = Make();
     int starts = 0;
-    Tween t = Tweens::MoveX(go.transform(), 10, 1.0f)
-                  .SetEase(Ease::Linear)
-                  .SetDelay(0.5f)
-                  .OnStart([&] { ++starts; });
+    Tween t =
+        Tweens::MoveX(go.transform(), 10, 1.0f).SetEase(Ease::Linear).SetDelay(0.5f).OnStart([&] {
+            ++starts;
+        });
     Frames(3);
     go.transform().SetPosition({5, 1, 2});  // moved by someone else during the delay
     Frames(1);
@@ -141,11 +144,11 @@ TEST(Ease, KnownMidValues) {
         float expected;
     };
     const Case cases[] = {
-        {Ease::Linear, 0.3f, 0.3f},          {Ease::OutQuad, 0.5f, 0.75f},
-        {Ease::InOutQuad, 0.25f, 0.125f},    {Ease::InCubic, 0.5f, 0.125f},
-        {Ease::InOutSine, 0.5f, 0.5f},       {Ease::OutSine, 1.0f / 3.0f, 0.5f},
-        {Ease::OutBounce, 0.5f, 0.765625f},  {Ease::OutBounce, 0.9f, 0.988125f},
-        {Ease::OutBack, 0.5f, 1.0876975f},   {Ease::InBack, 0.5f, -0.0876975f},
+        {Ease::Linear, 0.3f, 0.3f},         {Ease::OutQuad, 0.5f, 0.75f},
+        {Ease::InOutQuad, 0.25f, 0.125f},   {Ease::InCubic, 0.5f, 0.125f},
+        {Ease::InOutSine, 0.5f, 0.5f},      {Ease::OutSine, 1.0f / 3.0f, 0.5f},
+        {Ease::OutBounce, 0.5f, 0.765625f}, {Ease::OutBounce, 0.9f, 0.988125f},
+        {Ease::OutBack, 0.5f, 1.0876975f},  {Ease::InBack, 0.5f, -0.0876975f},
         {Ease::OutExpo, 0.1f, 0.5f},
     };
     for (const Case& c : cases) {
@@ -246,12 +249,11 @@ struct Spawner : engine::Component {
 TEST_F(TweenTest, CompletionsInOneFrameFireInCreationOrder) {
     std::vector<std::string> log;
     float late = -1.0f;
-    Tweens::Value(0, 1, 0.5f, [](float) {})
-        .OnComplete([&] {
-            log.push_back("a");
-            // Created during the tween phase: starts next frame.
-            Tweens::Value(0, 1, 0.1f, [&](float v) { late = v; }).SetEase(Ease::Linear);
-        });
+    Tweens::Value(0, 1, 0.5f, [](float) {}).OnComplete([&] {
+        log.push_back("a");
+        // Created during the tween phase: starts next frame.
+        Tweens::Value(0, 1, 0.1f, [&](float v) { late = v; }).SetEase(Ease::Linear);
+    });
     Tweens::Value(0, 1, 0.2f, [](float) {}).SetDelay(0.3f).OnComplete([&] { log.push_back("b"); });
     Tweens::DelayedCall(0.5f, [&] { log.push_back("c"); });
     Frames(4);
@@ -319,7 +321,8 @@ TEST_F(TweenTest, RelativeFromAndGenericValues) {
     engine::Color c = engine::Color::White();
     Tweens::To([&] { return c; }, [&](engine::Color v) { c = v; }, engine::Color::Black(), 0.5f);
     engine::Color tint = engine::Color::Hex(0x336699, 1.0f);
-    Tweens::Fade(a, [&] { return tint; }, [&](engine::Color v) { tint = v; }, 0.0f, 0.5f);
+    Tweens::Fade(
+        a, [&] { return tint; }, [&](engine::Color v) { tint = v; }, 0.0f, 0.5f);
     Frames(5);
     EXPECT_EQ(a.transform().position(), Vec3(1, 3, 1));
     EXPECT_EQ(b.transform().localPosition(), Vec3(0, 0, 0));
@@ -346,7 +349,8 @@ TEST_F(TweenTest, RotateModes) {
                       .SetRelative(c.relative);
         float quarter = -1.0f;
         t.OnUpdate([&] {
-            if (std::fabs(t.Elapsed() - 0.25f) < 1e-3f) quarter = go.transform().localEulerAngles().y;
+            if (std::fabs(t.Elapsed() - 0.25f) < 1e-3f)
+                quarter = go.transform().localEulerAngles().y;
         });
         Frames(10, 0.05f);
         const float yaw = go.transform().localEulerAngles().y;
@@ -410,11 +414,13 @@ TEST_F(TweenTest, DestroyedTargetEndsQuietly) {
     Holder& h = Make("holder").AddComponent<Holder>();
     int updates = 0;
     int completions = 0;
-    Tweens::MoveX(go.transform(), 10, 1.0f)
-        .OnUpdate([&] { ++updates; })
-        .OnComplete([&] { ++completions; });
+    Tweens::MoveX(go.transform(), 10, 1.0f).OnUpdate([&] { ++updates; }).OnComplete([&] {
+        ++completions;
+    });
     Tweens::DelayedCall(0.5f, [&] { ++completions; }).SetTarget(go);
-    Tweens::Value(0, 1, 1.0f, [&](float) { ++updates; }, &h).OnComplete([&] { ++completions; });
+    Tweens::Value(
+        0, 1, 1.0f, [&](float) { ++updates; }, &h)
+        .OnComplete([&] { ++completions; });
     Frames(3);
     EXPECT_EQ(updates, 6);
     engine::Destroy(go);
@@ -544,13 +550,15 @@ TEST_F(TweenTest, SequenceLoopsAndInsert) {
         GameObject& go = Make();
         float inserted = -1.0f;
         int callbacks = 0;
-        engine::Sequence s = Tweens::Sequence()
-                                 .Append(Tweens::MoveX(go.transform(), 1, 0.5f).SetEase(Ease::Linear))
-                                 .Append(Tweens::MoveX(go.transform(), 3, 0.5f).SetEase(Ease::Linear))
-                                 .Insert(0.25f, Tweens::Value(0, 1, 0.5f, [&](float v) { inserted = v; })
-                                                    .SetEase(Ease::Linear))
-                                 .InsertCallback(0.5f, [&] { ++callbacks; })
-                                 .SetLoops(2, c.type);
+        engine::Sequence s =
+            Tweens::Sequence()
+                .Append(Tweens::MoveX(go.transform(), 1, 0.5f).SetEase(Ease::Linear))
+                .Append(Tweens::MoveX(go.transform(), 3, 0.5f).SetEase(Ease::Linear))
+                .Insert(
+                    0.25f,
+                    Tweens::Value(0, 1, 0.5f, [&](float v) { inserted = v; }).SetEase(Ease::Linear))
+                .InsertCallback(0.5f, [&] { ++callbacks; })
+                .SetLoops(2, c.type);
         Frames(5);
         EXPECT_NEAR(inserted, 0.5f, 1e-4f);
         Frames(7);
@@ -576,7 +584,8 @@ TEST_F(TweenTest, NestedSequenceRewindsWithItsRestartingParent) {
         .Append(Tweens::MoveX(t, 5, 0.4f).SetEase(Ease::Linear))
         .SetLoops(2)
         .OnComplete([&] { ++outerDone; });
-    const std::pair<int, float> checkpoints[] = {{1, 0.5f}, {2, 1.5f}, {3, 3.5f}, {3, 0.5f}, {2, 1.5f}};
+    const std::pair<int, float> checkpoints[] = {
+        {1, 0.5f}, {2, 1.5f}, {3, 3.5f}, {3, 0.5f}, {2, 1.5f}};
     for (const auto& [frames, x] : checkpoints) {
         Frames(frames);
         EXPECT_NEAR(t.position().x, x, 1e-4f) << "at " << engine::Time::time();
@@ -618,7 +627,8 @@ TEST_F(TweenTest, UnscaledDelayedCallRunsWhileTimeScaleIsZero) {
     GameObject& go = Make();
     int unscaled = 0;
     int scaled = 0;
-    Tweens::DelayedCall(0.3f, [&] { ++unscaled; }, true);
+    Tweens::DelayedCall(
+        0.3f, [&] { ++unscaled; }, true);
     Tweens::DelayedCall(0.3f, [&] { ++scaled; });
     Tweens::MoveX(go.transform(), 10, 1.0f);
     Frames(2);

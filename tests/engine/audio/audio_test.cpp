@@ -6,12 +6,12 @@
 #include <thread>
 #include <vector>
 
+#include "engine/Engine.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/Engine.h"
-#include "engine/scene/GameObject.h"
 #include "engine/base/Log.h"
 #include "engine/base/Time.h"
+#include "engine/scene/GameObject.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ std::shared_ptr<AudioClip> Ramp(int frames, int rate = 1000) {
 }
 
 class AudioTest : public ::testing::Test {
-protected:
+  protected:
     AudioSource& MakeSource(std::shared_ptr<AudioClip> clip) {
         AudioSource& s = GameObject::Create("Source").AddComponent<AudioSource>();
         s.clip = std::move(clip);

@@ -1,13 +1,12 @@
-#include "engine/physics/Collider.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/physics/Rigidbody.h"
-
 #include <gmock/gmock.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
 #include "support/EngineFixture.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "engine/Engine.h"
-#include "engine/scene/GameObject.h"
 #include "engine/base/Log.h"
+#include "engine/scene/GameObject.h"
 
 namespace {
 

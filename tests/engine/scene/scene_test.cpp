@@ -1,5 +1,5 @@
-#include "engine/input/Input.h"
 #include "engine/backend/HeadlessBackend.h"
+#include "engine/input/Input.h"
 #include "support/EngineFixture.h"
 
 using testing_support::EngineTest;

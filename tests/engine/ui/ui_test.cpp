@@ -1,3 +1,5 @@
+#include "engine/ui/Ui.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +9,6 @@
 
 #include "engine/Engine.h"
 #include "engine/input/Input.h"
-#include "engine/ui/Ui.h"
 #include "engine/ui/UiTweens.h"
 
 namespace {
@@ -25,7 +26,7 @@ void ExpectRect(const Rect& r, float x, float y, float w, float h) {
 }
 
 class UiTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Screen::SetSize(1080, 1920);
         canvasGo = &CreateUiObject("Canvas", nullptr);
@@ -33,7 +34,8 @@ protected:
     }
 
     // A button image centred at `center` (canvas units from the canvas centre).
-    Button& MakeButton(const std::string& name, Transform& parent, Vec2 center, Vec2 size, int& clicks) {
+    Button& MakeButton(const std::string& name, Transform& parent, Vec2 center, Vec2 size,
+                       int& clicks) {
         GameObject& go = CreateUiObject(name, &parent);
         RectTransform& rt = RectOf(go);
         rt.anchoredPosition = center;
@@ -70,7 +72,7 @@ TEST_F(UiTest, ClickReachesOnlyTheTopMostOfOverlappingButtons) {
     int below = 0, above = 0;
     MakeButton("Below", canvasGo->transform(), {0, 0}, {300, 300}, below);
     MakeButton("Above", canvasGo->transform(), {100, 0}, {300, 300}, above);  // later sibling
-    Tap(centre + Vec2(50, 0));  // inside both
+    Tap(centre + Vec2(50, 0));                                                // inside both
     EXPECT_EQ(above, 1);
     EXPECT_EQ(below, 0);
     Tap(centre + Vec2(-120, 0));  // only the lower one
@@ -230,9 +232,11 @@ TEST_F(UiTest, CanvasScalesAnchoredRectanglesToTheScreen) {
         float match;
         float scale;
     };
-    const Case cases[] = {{540, 960, 0.0f, 0.5f}, {1080, 2400, 0.0f, 1.0f}, {1080, 2400, 1.0f, 1.25f}};
+    const Case cases[] = {
+        {540, 960, 0.0f, 0.5f}, {1080, 2400, 0.0f, 1.0f}, {1080, 2400, 1.0f, 1.25f}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " match " + std::to_string(c.match));
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " match " +
+                     std::to_string(c.match));
         Screen::SetSize(c.w, c.h);
         canvas->matchWidthOrHeight = c.match;
         EXPECT_NEAR(canvas->scaleFactor(), c.scale, kEps);
@@ -241,7 +245,8 @@ TEST_F(UiTest, CanvasScalesAnchoredRectanglesToTheScreen) {
         ExpectRect(rt.screenRect(), W - 20 * s - 200 * s, H - 30 * s - 100 * s, 200 * s, 100 * s);
         const float barW = W - 40 * s, barH = H * 0.5f - 40 * s;
         ExpectRect(br.screenRect(), 20 * s, 20 * s, barW, barH);
-        ExpectRect(RectOf(dot).screenRect(), 20 * s + barW / 2 - 5 * s, 20 * s + barH / 2 - 5 * s, 10 * s, 10 * s);
+        ExpectRect(RectOf(dot).screenRect(), 20 * s + barW / 2 - 5 * s, 20 * s + barH / 2 - 5 * s,
+                   10 * s, 10 * s);
         EXPECT_TRUE(rt.Contains({W - 21 * s, H - 31 * s}));
         EXPECT_FALSE(rt.Contains({W - 19 * s, H - 31 * s}));
     }
@@ -280,7 +285,7 @@ TEST_F(UiTest, SliderClampsAndRoundsItsValue) {
         float in, out;
     };
     const Case cases[] = {
-        {false, 42.25f, 42.25f}, {false, -5, 0}, {false, 250, 100}, {true, 42.5f, 42},
+        {false, 42.25f, 42.25f}, {false, -5, 0},     {false, 250, 100}, {true, 42.5f, 42},
         {true, 43.5f, 44},       {true, 99.7f, 100}, {true, -0.4f, 0},
     };
     for (const Case& c : cases) {
@@ -336,7 +341,8 @@ TEST_F(UiTest, GridLayoutPlacesChildrenRowByRow) {
     layout.constraint = GridLayoutGroup::Constraint::FixedColumnCount;
     layout.constraintCount = 3;
     std::vector<RectTransform*> cells;
-    for (int i = 0; i < 5; ++i) cells.push_back(&RectOf(CreateUiObject("Cell" + std::to_string(i), &grid.transform())));
+    for (int i = 0; i < 5; ++i)
+        cells.push_back(&RectOf(CreateUiObject("Cell" + std::to_string(i), &grid.transform())));
     CreateUiObject("Skipped", &grid.transform()).SetActive(false);
     cells.push_back(&RectOf(CreateUiObject("Cell5", &grid.transform())));
     EventSystem::UpdateLayouts();
@@ -345,7 +351,8 @@ TEST_F(UiTest, GridLayoutPlacesChildrenRowByRow) {
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
         const float col = static_cast<float>(i % 3), row = static_cast<float>(i / 3);
-        ExpectRect(cells[static_cast<std::size_t>(i)]->screenRect(), left + col * 110, top - 50 - row * 70, 100, 50);
+        ExpectRect(cells[static_cast<std::size_t>(i)]->screenRect(), left + col * 110,
+                   top - 50 - row * 70, 100, 50);
     }
 
     // Centred alignment and a flexible column count.
@@ -370,13 +377,14 @@ TEST(RichText, ColourTagsBecomeRunsAndStrayTagsStayLiteral) {
         {"<color=#fff000>7</color><color=#ffffff>/12</color>", {{"7", yellow}, {"/12", base}}},
         {"a<color=#ff0000>b<color=#fff000>c</color>d</color>e",
          {{"a", base}, {"b", red}, {"c", yellow}, {"d", red}, {"e", base}}},
-        {"<color=#ff00>x</color>", {{"<color=#ff00>x</color>", base}}},    // short hex
+        {"<color=#ff00>x</color>", {{"<color=#ff00>x</color>", base}}},      // short hex
         {"<color=#gg0000>x</color>", {{"<color=#gg0000>x</color>", base}}},  // not hex
-        {"<color=red>x</color>", {{"<color=red>x</color>", base}}},        // names unsupported
-        {"<b>bold</b>", {{"<b>bold</b>", base}}},                          // unknown tag
-        {"<color=#ff0000>open", {{"<color=#ff0000>open", base}}},          // never closed
-        {"x</color>y", {{"x</color>y", base}}},                            // closed, never opened
-        {"1 < 2 <color=#ff0000>and</color> 3 > 2", {{"1 < 2 ", base}, {"and", red}, {" 3 > 2", base}}},
+        {"<color=red>x</color>", {{"<color=red>x</color>", base}}},          // names unsupported
+        {"<b>bold</b>", {{"<b>bold</b>", base}}},                            // unknown tag
+        {"<color=#ff0000>open", {{"<color=#ff0000>open", base}}},            // never closed
+        {"x</color>y", {{"x</color>y", base}}},                              // closed, never opened
+        {"1 < 2 <color=#ff0000>and</color> 3 > 2",
+         {{"1 < 2 ", base}, {"and", red}, {" 3 > 2", base}}},
         {"", {}},
     };
     for (const Case& c : cases) EXPECT_EQ(ParseRichText(c.in, base), c.out) << c.in;
@@ -401,13 +409,15 @@ float FanArea(const std::vector<Vec2>& fan) {
 TEST_F(UiTest, ImageFillCoversItsShareOfTheRectangle) {
     Image& img = CreateUiObject("Bar", &canvasGo->transform()).AddComponent<Image>();
     img.type = Image::Type::Filled;
-    for (auto method : {Image::FillMethod::Horizontal, Image::FillMethod::Vertical, Image::FillMethod::Radial360}) {
+    for (auto method : {Image::FillMethod::Horizontal, Image::FillMethod::Vertical,
+                        Image::FillMethod::Radial360}) {
         for (int origin = 0; origin < 4; ++origin) {
             for (bool cw : {true, false}) {
                 // Radial fill is linear in angle, so its area matches only at whole octants.
                 const bool radial = method == Image::FillMethod::Radial360;
-                const std::vector<float> amounts = radial ? std::vector<float>{0.125f, 0.25f, 0.375f, 0.5f, 0.625f, 0.875f, 1.0f}
-                                                          : std::vector<float>{0.1f, 0.25f, 0.4f, 0.5f, 0.6f, 0.9f, 1.0f};
+                const std::vector<float> amounts =
+                    radial ? std::vector<float>{0.125f, 0.25f, 0.375f, 0.5f, 0.625f, 0.875f, 1.0f}
+                           : std::vector<float>{0.1f, 0.25f, 0.4f, 0.5f, 0.6f, 0.9f, 1.0f};
                 for (float amount : amounts) {
                     img.fillMethod = method;
                     img.fillOrigin = origin;

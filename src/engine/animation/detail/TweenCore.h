@@ -16,7 +16,7 @@ namespace detail {
 class SequenceCore;
 
 class TweenCore : public std::enable_shared_from_this<TweenCore> {
-public:
+  public:
     virtual ~TweenCore() = default;
 
     // ---- set-up ----------------------------------------------------------------------------
@@ -87,7 +87,7 @@ struct SequenceItem {
 };
 
 class SequenceCore final : public TweenCore {
-public:
+  public:
     SequenceCore() { ease = Ease::Linear; }
 
     SequenceCore* AsSequence() override { return this; }
@@ -103,7 +103,7 @@ public:
     std::vector<SequenceItem> items;  // sorted by time, insertion order among equals
     float lastAt = 0.0f;              // start of the last added step, for Join
 
-private:
+  private:
     void Place(SequenceItem item);
     void ShiftAll(float by);
     // Moves the timeline within the current loop, driving the tweens and firing callbacks.
@@ -119,7 +119,7 @@ private:
 
 // Runs every tween once a frame after the routines (Engine::Current().GetOrAddSystem).
 class TweenSystem final : public EngineSystem {
-public:
+  public:
     int order() const override { return 0; }
     void AfterRoutines() override;
 
@@ -131,7 +131,7 @@ public:
 
     static TweenSystem& Get();
 
-private:
+  private:
     std::vector<std::shared_ptr<detail::TweenCore>> tweens_;   // creation order
     std::vector<std::shared_ptr<detail::TweenCore>> pending_;  // created during the tween phase
     std::uint64_t nextOrder_ = 1;

@@ -8,10 +8,8 @@
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "engine/scene/GameObject.h"
-#include "engine/base/Log.h"
-#include "engine/scene/World.h"
 #include "engine/backend/gl/TextAtlas.h"
+#include "engine/base/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
@@ -21,6 +19,8 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/TrailRenderer.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
 
 namespace engine {
 namespace {

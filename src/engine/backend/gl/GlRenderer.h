@@ -14,9 +14,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/base/Math.h"
 #include "engine/backend/gl/GlUtil.h"
 #include "engine/backend/gl/TextAtlas.h"
+#include "engine/base/Math.h"
 
 namespace engine {
 

@@ -1,11 +1,11 @@
 #include "engine/backend/gl/UiRenderer.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <string>
-
-#include <SDL.h>
 
 #include "engine/base/Log.h"
 #include "engine/scene/World.h"
@@ -73,7 +73,9 @@ std::uint8_t ToByte(float v) {
     return static_cast<std::uint8_t>(std::lround(Mathf::Clamp01(v) * 255.0f));
 }
 
-Color Mul(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Color Mul(const Color& a, const Color& b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 
 // Maps points of a rectangle's local plane to screen pixels.
 struct Plane {
@@ -85,7 +87,9 @@ struct Plane {
 
 }  // namespace
 
-UiRenderer::~UiRenderer() { Release(); }
+UiRenderer::~UiRenderer() {
+    Release();
+}
 
 bool UiRenderer::Init() {
     if (ready_) return true;
@@ -190,9 +194,20 @@ void UiRenderer::AddImage(const ui::Image& image, float alpha) {
             const Vec2 p = o + ex * u.x + ey * u.y;
             const Color c = Lerp(bottom, top, u.y);
             // Texture rows count from the top of the picture.
-            return Vertex{p.x, p.y, uvRect.x + u.x * uvRect.z, uvRect.y + (1.0f - u.y) * uvRect.w,
-                          (u.x - 0.5f) * wPx, (u.y - 0.5f) * hPx, wPx * 0.5f, hPx * 0.5f, radius,
-                          mode, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+            return Vertex{p.x,
+                          p.y,
+                          uvRect.x + u.x * uvRect.z,
+                          uvRect.y + (1.0f - u.y) * uvRect.w,
+                          (u.x - 0.5f) * wPx,
+                          (u.y - 0.5f) * hPx,
+                          wPx * 0.5f,
+                          hPx * 0.5f,
+                          radius,
+                          mode,
+                          ToByte(c.r),
+                          ToByte(c.g),
+                          ToByte(c.b),
+                          ToByte(c.a)};
         };
         for (std::size_t i = 1; i + 1 < fan.size(); ++i) {
             const Vertex tri[3] = {vertex(fan[0]), vertex(fan[i]), vertex(fan[i + 1])};
@@ -270,8 +285,9 @@ void UiRenderer::AddRawImage(const ui::RawImage& image, float alpha) {
     const std::uint8_t cr = ToByte(c.r), cg = ToByte(c.g), cb = ToByte(c.b), ca = ToByte(c.a);
     auto vtx = [&](float ux, float uy) {
         const Vec2 p = plane.At(r.x + ux * r.width, r.y + uy * r.height);
-        return Vertex{p.x, p.y, uv.x + ux * uv.z, uv.y + (1.0f - uy) * uv.w, 0, 0, 0, 0, 0, mode,
-                      cr, cg, cb, ca};
+        return Vertex{
+            p.x, p.y, uv.x + ux * uv.z, uv.y + (1.0f - uy) * uv.w, 0, 0, 0, 0, 0, mode, cr, cg,
+            cb,  ca};
     };
     const Vertex v[6] = {vtx(0, 0), vtx(1, 0), vtx(1, 1), vtx(0, 0), vtx(1, 1), vtx(0, 1)};
     Emit(tex, v, 6);
@@ -294,8 +310,8 @@ void UiRenderer::AddText(const ui::Text& text, float alpha) {
     const Plane plane{text.transform().localToWorldMatrix()};
     const auto fontSize = static_cast<float>(text.fontSize);
     const char* path = text.font == ui::Text::Font::Icons ? kIconFontPath
-                       : text.bold                       ? kBoldFontPath
-                                                         : kDefaultFontPath;
+                       : text.bold                        ? kBoldFontPath
+                                                          : kDefaultFontPath;
     TextAtlas* atlas = Atlas(path, fontSize * plane.PixelsPerUnit());
     if (!atlas) return;
     const GLuint tex = atlas->Texture();
@@ -345,7 +361,8 @@ void UiRenderer::AddText(const ui::Text& text, float alpha) {
 
 // ---- frame -------------------------------------------------------------------------------------
 
-void UiRenderer::Draw(World& /*world: the canvases register themselves*/, int screenW, int screenH) {
+void UiRenderer::Draw(World& /*world: the canvases register themselves*/, int screenW,
+                      int screenH) {
     drawCalls_ = 0;
     verts_.clear();
     batches_.clear();

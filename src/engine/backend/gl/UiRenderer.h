@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/Math.h"
 #include "engine/backend/gl/GlUtil.h"
 #include "engine/backend/gl/TextAtlas.h"
+#include "engine/base/Math.h"
 
 namespace engine {
 
@@ -26,7 +26,7 @@ class RawImage;
 }  // namespace ui
 
 class UiRenderer {
-public:
+  public:
     UiRenderer() = default;
     ~UiRenderer();
     UiRenderer(const UiRenderer&) = delete;
@@ -44,14 +44,14 @@ public:
     int lastDrawCalls() const { return drawCalls_; }
     std::size_t lastVertexCount() const { return verts_.size(); }
 
-private:
+  private:
     struct Vertex {
-        float x, y;        // screen pixels
-        float u, v;        // texture coordinates
-        float lx, ly;      // pixels from the shape's centre (for rounded and round shapes)
-        float hw, hh;      // half size of the shape in pixels
-        float radius;      // corner radius in pixels
-        float mode;        // 0 flat, 1 rounded rectangle, 2 ellipse, 3 glyph, 4 texture
+        float x, y;    // screen pixels
+        float u, v;    // texture coordinates
+        float lx, ly;  // pixels from the shape's centre (for rounded and round shapes)
+        float hw, hh;  // half size of the shape in pixels
+        float radius;  // corner radius in pixels
+        float mode;    // 0 flat, 1 rounded rectangle, 2 ellipse, 3 glyph, 4 texture
         std::uint8_t r, g, b, a;
     };
     struct Batch {

@@ -8,14 +8,14 @@
 #include <filesystem>
 #include <system_error>
 
-#include "engine/audio/AudioSystem.h"
 #include "engine/Engine.h"
-#include "engine/scene/GameObject.h"
-#include "engine/input/Input.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/backend/gl/TextAtlas.h"
 #include "engine/base/Log.h"
 #include "engine/base/Time.h"
+#include "engine/input/Input.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
-#include "engine/backend/gl/TextAtlas.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>

@@ -10,10 +10,10 @@
 #include <memory>
 #include <vector>
 
-#include "engine/physics/Collider.h"
 #include "engine/base/Math.h"
-#include "engine/scene/Object.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/scene/Object.h"
 
 namespace engine {
 

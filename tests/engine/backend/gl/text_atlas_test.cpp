@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/Log.h"
 #include "engine/backend/gl/TextAtlas.h"
+#include "engine/base/Log.h"
 
 namespace {
 
