@@ -1,14 +1,22 @@
 #include "engine/prefs/SqlitePreferenceStore.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <system_error>
+#include <type_traits>
 #include <utility>
 
 #include "engine/base/Log.h"
@@ -18,7 +26,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Another instance of the game may hold the write lock for a moment; a player does not wait longer.
+// Another program (a backup tool, a second reader) may hold a lock for a moment; a player does not
+// wait longer. Set on every connection before its first statement.
 constexpr int kBusyTimeoutMs = 1000;
 
 // The type column holds PrefType's value; these numbers are on disk and must not change.
@@ -31,6 +40,7 @@ constexpr const char* kUpsert =
     "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
     "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
 constexpr const char* kSelectAll = "SELECT key, type, value FROM prefs";
+constexpr const char* kColumns[] = {"key", "type", "value"};
 
 // Files SQLite keeps next to a database; they belong to it and travel with it.
 constexpr std::string_view kSideSuffixes[] = {"-wal", "-shm", "-journal"};
@@ -87,15 +97,37 @@ std::string UtcStamp() {
     return text;
 }
 
-// `guarded`: closing must not checkpoint a WAL into a file that may be damaged.
-Outcome OpenConnection(const fs::path& path, int flags, bool guarded, Db& out) {
+// `name` is a path, or a URI when `flags` has SQLITE_OPEN_URI. `guarded`: closing must not
+// checkpoint a WAL into a file that may be damaged.
+Outcome OpenConnection(const std::string& name, int flags, bool guarded, Db& out) {
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
+    const int rc = sqlite3_open_v2(name.c_str(), &raw, flags, nullptr);
     out.reset(raw);  // SQLite hands back a handle even when the open fails
     if (rc != SQLITE_OK) return Failure(raw, rc);
+    sqlite3_busy_timeout(raw, kBusyTimeoutMs);
     sqlite3_extended_result_codes(raw, 1);
     sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, guarded ? 1 : 0, nullptr);
     return {};
+}
+
+// A file: URI of `path` that opens it without locks, journals or side files. Only right when no
+// connection is writing it, and it reads nothing that sits in a -wal file.
+std::string ImmutableUri(const fs::path& path) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const unsigned char c : fs::absolute(path).string()) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                           (c >= '0' && c <= '9') || c == '/' || c == '.' || c == '_' ||
+                           c == '-' || c == '~';
+        if (plain) {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 15];
+        }
+    }
+    return uri + "?immutable=1";
 }
 
 Outcome Exec(sqlite3* db, const char* sql) {
@@ -137,9 +169,47 @@ Outcome QuickCheck(sqlite3* db) {
     return {};
 }
 
+// Sound with `blank` false when the prefs table has its columns; sound with `blank` true when
+// the database holds no table at all (a file SQLite reads as empty); damaged otherwise: the file
+// of another application, or a table that lost a column. Nothing is written.
+Outcome CheckSchema(sqlite3* db, bool& blank) {
+    int objects = 0;
+    Outcome o = QueryFirst(db, "SELECT count(*) FROM sqlite_master", nullptr, &objects);
+    if (!o.ok()) return o;
+    blank = objects == 0;
+    if (blank) return {};
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info('prefs')", -1, &raw,
+                                nullptr);
+    Stmt stmt(raw);
+    if (rc != SQLITE_OK) return Failure(db, rc);
+    std::vector<std::string> columns;
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+        const unsigned char* t = sqlite3_column_text(raw, 0);
+        columns.emplace_back(t != nullptr ? reinterpret_cast<const char*>(t) : "");
+    }
+    if (rc != SQLITE_DONE) return Failure(db, rc);
+    if (columns.empty()) return {Health::Damaged, "it holds no preference table"};
+    for (const char* wanted : kColumns) {
+        if (std::find(columns.begin(), columns.end(), wanted) == columns.end()) {
+            return {Health::Damaged,
+                    std::string("its preference table has no column \"") + wanted + "\""};
+        }
+    }
+    return {};
+}
+
+Outcome CreateSchema(sqlite3* db) {
+    const std::string sql = std::string("BEGIN IMMEDIATE; ") + kCreateSchema +
+                            "; PRAGMA user_version = " +
+                            std::to_string(SqlitePreferenceStore::kSchemaVersion) + "; COMMIT";
+    Outcome o = Exec(db, sql.c_str());
+    if (!o.ok()) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return o;
+}
+
 // WAL journal and synchronous=FULL: a commit is on disk, WAL included, when the call returns.
 Outcome Configure(sqlite3* db, const fs::path& path, bool onDisk) {
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
     if (onDisk) {
         std::string mode;
         Outcome o = QueryFirst(db, "PRAGMA journal_mode=WAL", &mode, nullptr);
@@ -155,15 +225,9 @@ Outcome Configure(sqlite3* db, const fs::path& path, bool onDisk) {
     Outcome o = QueryFirst(db, "PRAGMA user_version", nullptr, &version);
     if (!o.ok()) return o;
     if (version == 0) {
-        const std::string migrate =
-            std::string("BEGIN IMMEDIATE; ") + kCreateSchema +
-            "; PRAGMA user_version = " + std::to_string(SqlitePreferenceStore::kSchemaVersion) +
-            "; COMMIT";
-        o = Exec(db, migrate.c_str());
-        if (!o.ok()) {
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-            return o;
-        }
+        // A table of a build from before the version number: it only gains the number.
+        o = CreateSchema(db);
+        if (!o.ok()) return o;
     } else if (version != SqlitePreferenceStore::kSchemaVersion) {
         // A newer build wrote this file. Its data stays where that build expects it, so it is
         // used as it stands (the prefs table only ever gains columns) and never migrated.
@@ -226,27 +290,106 @@ struct Opened {
     Db db;
     Stmt upsert;
     MemoryPreferenceStore values;
+    bool readOnly = false;
 };
 
-// Opens a database and proves it sound: quick_check, schema in place, rows read.
-Outcome UseDatabase(const fs::path& path, int flags, bool configure, Opened& out) {
+enum class Use {
+    Write,     // configured for writing (WAL, synchronous=FULL)
+    Read,      // used as it is
+    InMemory,  // a new in-memory database that gets the schema
+};
+
+// Opens a database and proves it sound before anything is written to it: quick_check, the
+// preference table in place, rows read.
+Outcome UseDatabase(const fs::path& path, int flags, Use use, Opened& out) {
     out = Opened{};
-    Outcome o = OpenConnection(path, flags, /*guarded=*/true, out.db);
+    Outcome o = OpenConnection(path.string(), flags, /*guarded=*/true, out.db);
     if (o.ok()) o = QuickCheck(out.db.get());
-    if (o.ok() && configure) o = Configure(out.db.get(), path, !path.empty() && path != ":memory:");
+    bool blank = false;
+    if (o.ok()) o = CheckSchema(out.db.get(), blank);
+    if (o.ok() && blank) {
+        o = use == Use::InMemory ? CreateSchema(out.db.get())
+                                 : Outcome{Health::Damaged, "it holds no preference table"};
+    }
+    if (o.ok() && use != Use::Read) o = Configure(out.db.get(), path, use == Use::Write);
     if (o.ok()) {
         sqlite3_stmt* raw = nullptr;
         const int rc =
             sqlite3_prepare_v3(out.db.get(), kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
         out.upsert.reset(raw);
-        if (rc != SQLITE_OK) o = Failure(out.db.get(), rc);
+        // On a sound file whose table has our columns this only fails on a schema it cannot use.
+        if (rc != SQLITE_OK) {
+            o = Failure(out.db.get(), rc);
+            if ((rc & 0xff) == SQLITE_ERROR) o.health = Health::Damaged;
+        }
     }
     if (o.ok()) o = LoadRows(out.db.get(), path.string(), out.values);
     if (o.ok()) {
+        out.readOnly = sqlite3_db_readonly(out.db.get(), "main") == 1;
         sqlite3_db_config(out.db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     } else {
         out = Opened{};
     }
+    return o;
+}
+
+bool IsEmptyFile(const fs::path& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec) && fs::file_size(path, ec) == 0 && !ec;
+}
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Rows of a database opened only to be read; one without any table reads as empty.
+Outcome ReadRows(sqlite3* db, const fs::path& path, MemoryPreferenceStore& out) {
+    Outcome o = QuickCheck(db);
+    bool blank = false;
+    if (o.ok()) o = CheckSchema(db, blank);
+    if (o.ok() && !blank) o = LoadRows(db, path.string(), out);
+    return o;
+}
+
+// Reads a store without writing anything beside it. With no WAL in use the file is read as it
+// stands; otherwise the file and its WAL are copied to a private folder and read there, where
+// SQLite may replay the WAL. The copy is taken again while the file changed under it.
+Outcome ReadWithoutWriting(const fs::path& path, MemoryPreferenceStore& out) {
+    std::error_code ec;
+    const fs::path wal = WithSuffix(path, "-wal");
+    const bool walInUse = (Exists(wal) && !IsEmptyFile(wal)) || Exists(WithSuffix(path, "-shm"));
+    if (!walInUse) {
+        Db db;
+        Outcome o = OpenConnection(ImmutableUri(path), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                                   /*guarded=*/true, db);
+        if (o.ok()) o = ReadRows(db.get(), path, out);
+        return o;
+    }
+    std::string pattern = (fs::temp_directory_path(ec) / "marrow-prefs-XXXXXX").string();
+    if (ec || ::mkdtemp(pattern.data()) == nullptr) {
+        return {Health::Unavailable, "no private folder to read a copy in"};
+    }
+    const fs::path copyDir = pattern;
+    const fs::path copy = copyDir / SqlitePreferenceStore::kFileName;
+    Outcome o{Health::Unavailable, "the file kept changing while it was copied"};
+    for (int attempt = 0; attempt < 5 && !o.ok(); ++attempt) {
+        fs::copy_file(path, copy, fs::copy_options::overwrite_existing, ec);
+        if (!ec && Exists(wal)) {
+            fs::copy_file(wal, WithSuffix(copy, "-wal"), fs::copy_options::overwrite_existing, ec);
+        }
+        if (ec) {
+            o = {Health::Unavailable, ec.message()};
+            break;
+        }
+        if (ReadAll(path) == ReadAll(copy)) o = {};
+    }
+    if (o.ok()) {
+        Db db;
+        o = OpenConnection(copy.string(), SQLITE_OPEN_READWRITE, /*guarded=*/false, db);
+        if (o.ok()) o = ReadRows(db.get(), path, out);
+    }
+    fs::remove_all(copyDir, ec);
     return o;
 }
 
@@ -257,15 +400,42 @@ void RemoveTemporary(const fs::path& path) {
     for (std::string_view suffix : kSideSuffixes) fs::remove(WithSuffix(path, suffix), ec);
 }
 
+constexpr std::string_view kTempTag = ".new-";
+
+// The name this process writes a new `target` under before renaming it into place; no other
+// process ever writes under it.
+fs::path TempName(const fs::path& target) {
+    return WithSuffix(target, std::string(kTempTag) + std::to_string(::getpid()));
+}
+
+// Temporary files left by processes that were killed while writing one.
+void RemoveStaleTemporaries(const fs::path& dir) {
+    const std::string stem(SqlitePreferenceStore::kFileName);
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const std::size_t tag = name.find(kTempTag);
+        if (name.rfind(stem, 0) != 0 || tag == std::string::npos) continue;
+        const char* digits = name.data() + tag + kTempTag.size();
+        long pid = 0;
+        const auto [rest, err] = std::from_chars(digits, name.data() + name.size(), pid);
+        if (err != std::errc() || rest == digits || pid <= 0 || pid == ::getpid()) continue;
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        std::error_code removeError;
+        fs::remove(it->path(), removeError);
+    }
+}
+
 // Copies `source` into a fresh file at `target` through SQLite's backup API, written beside it
 // and renamed into place, so `target` is always either the old file or the whole new one.
 Outcome CopyDatabase(sqlite3* source, const fs::path& target) {
-    const fs::path temp = WithSuffix(target, ".new");
+    const fs::path temp = TempName(target);
     RemoveTemporary(temp);
     Outcome o;
     {
         Db dest;
-        o = OpenConnection(temp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, false, dest);
+        o = OpenConnection(temp.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, false,
+                           dest);
         if (o.ok()) o = Exec(dest.get(), "PRAGMA synchronous=FULL");
         if (o.ok()) {
             sqlite3_backup* backup = sqlite3_backup_init(dest.get(), "main", source, "main");
@@ -351,23 +521,64 @@ void MoveOrphansAside(const fs::path& path) {
     if (!aside.empty()) SyncDirectory(path.parent_path());
 }
 
-bool RestoreFromBackup(const fs::path& path) {
+enum class Restore { Restored, NoSoundBackup, CopyFailed };
+
+Restore RestoreFromBackup(const fs::path& path) {
     const fs::path backup = WithSuffix(path, SqlitePreferenceStore::kBackupSuffix);
-    if (!Exists(backup)) return false;
+    if (!Exists(backup)) return Restore::NoSoundBackup;
     Opened source;
-    Outcome o = UseDatabase(backup, SQLITE_OPEN_READONLY, false, source);
+    Outcome o = UseDatabase(backup, SQLITE_OPEN_READONLY, Use::Read, source);
     if (!o.ok()) {
         Log::Error("preference backup " + backup.string() + " is unusable (" + o.reason + ")");
-        return false;
+        return Restore::NoSoundBackup;
     }
     o = CopyDatabase(source.db.get(), path);
     if (!o.ok()) {
-        Log::Error("cannot restore preferences from " + backup.string() + ": " + o.reason);
-        return false;
+        Log::Error("cannot restore preferences from " + backup.string() + ": " + o.reason +
+                   "; the backup is kept for the next start and this session keeps its values "
+                   "in memory only");
+        return Restore::CopyFailed;
     }
     Log::Warning("preferences restored from backup " + backup.string() + " (" +
                  std::to_string(source.values.All().size()) + " values)");
-    return true;
+    return Restore::Restored;
+}
+
+// A new store with the schema and no rows, put in place whole.
+Outcome CreateEmptyStore(const fs::path& path) {
+    Opened blank;
+    Outcome o = UseDatabase(":memory:",
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY,
+                            Use::InMemory, blank);
+    if (o.ok()) o = CopyDatabase(blank.db.get(), path);
+    return o;
+}
+
+// Values for a session that cannot write: the file as it is on disk, else its backup.
+MemoryPreferenceStore ReadOnlyValues(const fs::path& path, bool fileUsable) {
+    MemoryPreferenceStore values;
+    if (fileUsable) {
+        const Outcome o = ReadWithoutWriting(path, values);
+        if (o.ok()) {
+            Log::Error("preference file " + path.string() +
+                       " is read as it is; changes are kept in memory only");
+            return values;
+        }
+        Log::Error("cannot read preference file " + path.string() + " (" + o.reason + ")");
+        values = MemoryPreferenceStore{};
+    }
+    const fs::path backup = WithSuffix(path, SqlitePreferenceStore::kBackupSuffix);
+    if (Exists(backup)) {
+        const Outcome o = ReadWithoutWriting(backup, values);
+        if (o.ok()) {
+            Log::Error("preferences read from backup " + backup.string() +
+                       "; changes are kept in memory only");
+            return values;
+        }
+        values = MemoryPreferenceStore{};
+    }
+    Log::Error("no saved preferences can be read; preferences are kept in memory only");
+    return values;
 }
 
 }  // namespace
@@ -375,8 +586,9 @@ bool RestoreFromBackup(const fs::path& path) {
 std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::OpenInMemory() {
     std::unique_ptr<SqlitePreferenceStore> store(new SqlitePreferenceStore());
     Opened opened;
-    const Outcome o = UseDatabase(
-        ":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY, true, opened);
+    const Outcome o =
+        UseDatabase(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY,
+                    Use::InMemory, opened);
     if (!o.ok()) {
         Log::Error("cannot open an in-memory preference database: " + o.reason);
         return store;
@@ -389,6 +601,7 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::OpenInMemory() {
 std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const fs::path& dataDir) {
     std::unique_ptr<SqlitePreferenceStore> store(new SqlitePreferenceStore());
     const fs::path path = dataDir / kFileName;
+    const fs::path backup = WithSuffix(path, kBackupSuffix);
     store->path_ = path;
 
     std::error_code ec;
@@ -398,47 +611,71 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const fs::pat
                    "; preferences are kept in memory only");
         return store;
     }
+    RemoveStaleTemporaries(dataDir);
+
+    // Puts the backup (or, without a sound one, an empty store) in the place of a file that is
+    // gone or was moved aside. False when the session must keep its values in memory.
+    const auto replaceFile = [&path]() {
+        switch (RestoreFromBackup(path)) {
+            case Restore::Restored:
+                return true;
+            case Restore::CopyFailed:
+                return false;
+            case Restore::NoSoundBackup:
+                break;
+        }
+        Log::Error("no sound backup of " + path.string() +
+                   "; starting with an empty preference store");
+        const Outcome o = CreateEmptyStore(path);
+        if (!o.ok()) {
+            Log::Error("cannot create preference file " + path.string() + ": " + o.reason +
+                       "; preferences are kept in memory only");
+        }
+        return o.ok();
+    };
 
     bool clean = true;
-    if (!Exists(path)) {
+    const bool present = Exists(path);
+    if (!present || IsEmptyFile(path)) {
         MoveOrphansAside(path);
-        // The game never removes its preference file; one that is gone while its backup is
-        // there was lost, and the backup is the player's progress.
-        if (Exists(WithSuffix(path, kBackupSuffix))) {
+        // The game never removes or empties its preference file; one that is gone or empty while
+        // its backup is there was lost, and the backup is the player's progress.
+        if (Exists(backup)) {
             clean = false;
-            Log::Warning("preference file " + path.string() + " is missing; trying the backup");
-            if (!RestoreFromBackup(path)) {
-                Log::Error("no sound backup of " + path.string() +
-                           "; starting with an empty preference store");
+            Log::Warning("preference file " + path.string() +
+                         (present ? " is empty" : " is missing") + "; trying the backup");
+            if (!replaceFile()) return store;
+        } else {
+            const Outcome o = CreateEmptyStore(path);
+            if (!o.ok()) {
+                Log::Error("cannot create preference file " + path.string() + ": " + o.reason);
             }
         }
     }
 
-    const int readWrite = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     Opened opened;
-    Outcome o = UseDatabase(path, readWrite, true, opened);
+    Outcome o = UseDatabase(path, SQLITE_OPEN_READWRITE, Use::Write, opened);
     if (o.health == Health::Damaged) {
         if (!MoveAside(path, o.reason)) {
-            Log::Error("preferences are kept in memory only");
+            store->cache_ = ReadOnlyValues(path, false);
             return store;
         }
         clean = false;
-        if (!RestoreFromBackup(path)) {
-            Log::Error("no sound backup of " + path.string() +
-                       "; starting with an empty preference store");
-        }
-        o = UseDatabase(path, readWrite, true, opened);
+        if (!replaceFile()) return store;
+        o = UseDatabase(path, SQLITE_OPEN_READWRITE, Use::Write, opened);
     }
     if (!o.ok()) {
         Log::Error("cannot open preference file " + path.string() + " for writing (" + o.reason +
                    ")");
         // Saved values still count for this session even when nothing can be written.
-        o = UseDatabase(path, SQLITE_OPEN_READONLY, false, opened);
+        o = UseDatabase(path, SQLITE_OPEN_READONLY, Use::Read, opened);
         if (!o.ok()) {
-            Log::Error("cannot read preference file " + path.string() + " (" + o.reason +
-                       "); preferences are kept in memory only");
+            store->cache_ = ReadOnlyValues(path, o.health != Health::Damaged);
             return store;
         }
+        opened.readOnly = true;
+    }
+    if (opened.readOnly) {
         Log::Error("preference file " + path.string() +
                    " opened read-only; changes are kept in memory only");
     }
@@ -446,6 +683,7 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const fs::pat
     store->db_ = opened.db.release();
     store->upsert_ = opened.upsert.release();
     store->cache_ = std::move(opened.values);
+    store->readOnly_ = opened.readOnly;
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0) {
         store->fileDevice_ = static_cast<std::uint64_t>(st.st_dev);
@@ -454,8 +692,9 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const fs::pat
     Log::Info("preferences: " + std::to_string(store->cache_.All().size()) + " values from " +
               path.string());
 
-    if (clean) {
-        const fs::path backup = WithSuffix(path, kBackupSuffix);
+    // Nothing in the game deletes keys: an empty store has lost something, or holds nothing
+    // worth keeping; either way the backup stays as it is.
+    if (clean && !store->readOnly_ && !store->cache_.All().empty()) {
         o = CopyDatabase(store->db_, backup);
         if (!o.ok()) {
             Log::Warning("cannot refresh preference backup " + backup.string() + ": " + o.reason);
@@ -485,25 +724,27 @@ bool SqlitePreferenceStore::FileStillOurs() const {
            static_cast<std::uint64_t>(st.st_ino) == fileInode_;
 }
 
-void SqlitePreferenceStore::Write(std::string_view key,
-                                  const std::variant<int, float, std::string>& value) {
-    const std::string name(key);
+bool SqlitePreferenceStore::CanWrite(std::string_view what, std::string& error) {
     const std::string where =
         path_.empty() ? std::string("the in-memory database") : path_.string();
     if (db_ == nullptr) {
-        Log::Error("cannot save preference \"" + name +
-                   "\": no preference file is open; "
-                   "the value is kept in memory only");
-        return;
+        error = "cannot save " + std::string(what) + ": no preference file is open";
+        return false;
     }
     if (!FileStillOurs()) {
         // Writing on would go to a file nobody can open again; and closing must not checkpoint
         // into, or delete the WAL of, whatever now sits at that path.
-        Log::Error("cannot save preference \"" + name + "\": " + where +
-                   " was removed or replaced while in use; the value is kept in memory only");
+        error = "cannot save " + std::string(what) + ": " + where +
+                " was removed or replaced while in use";
         CloseDatabase(false);
-        return;
+        return false;
     }
+    return true;
+}
+
+bool SqlitePreferenceStore::Upsert(std::string_view key,
+                                   const std::variant<int, float, std::string>& value,
+                                   std::string& error) {
     sqlite3_stmt* s = upsert_;
     sqlite3_bind_text64(s, 1, key.data(), static_cast<sqlite3_uint64>(key.size()), SQLITE_STATIC,
                         SQLITE_UTF8);
@@ -518,12 +759,64 @@ void SqlitePreferenceStore::Write(std::string_view key,
                             SQLITE_STATIC, SQLITE_UTF8);
     }
     const int rc = sqlite3_step(s);
-    if (rc != SQLITE_DONE) {
-        Log::Error("cannot save preference \"" + name + "\" to " + where + ": " +
-                   sqlite3_errmsg(db_) + "; the value is kept in memory only");
-    }
+    if (rc != SQLITE_DONE) error = sqlite3_errmsg(db_);
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
+    return rc == SQLITE_DONE;
+}
+
+void SqlitePreferenceStore::Write(std::string_view key,
+                                  const std::variant<int, float, std::string>& value) {
+    const std::string what = "preference \"" + std::string(key) + "\"";
+    std::string error;
+    if (!CanWrite(what, error)) {
+        Log::Error(error + "; the value is kept in memory only");
+        return;
+    }
+    if (!Upsert(key, value, error)) {
+        const std::string where =
+            path_.empty() ? std::string("the in-memory database") : path_.string();
+        Log::Error("cannot save " + what + " to " + where + ": " + error +
+                   "; the value is kept in memory only");
+    }
+}
+
+bool SqlitePreferenceStore::SetAll(const std::vector<PrefEntry>& entries, std::string& error) {
+    if (!CanWrite(std::to_string(entries.size()) + " preferences", error)) return false;
+    if (readOnly_) {
+        error = path_.string() + " is read-only";
+        return false;
+    }
+    const auto fail = [this, &error](std::string reason) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        error = std::move(reason);
+        return false;
+    };
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        return fail(sqlite3_errmsg(db_));
+    }
+    for (const PrefEntry& e : entries) {
+        std::string reason;
+        if (!Upsert(e.key, e.value, reason)) return fail("\"" + e.key + "\": " + reason);
+    }
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        return fail(sqlite3_errmsg(db_));
+    }
+    for (const PrefEntry& e : entries) {
+        std::visit(
+            [this, &e](const auto& v) {
+                using V = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<V, int>) {
+                    cache_.SetInt(e.key, v);
+                } else if constexpr (std::is_same_v<V, float>) {
+                    cache_.SetFloat(e.key, v);
+                } else {
+                    cache_.SetString(e.key, v);
+                }
+            },
+            e.value);
+    }
+    return true;
 }
 
 void SqlitePreferenceStore::SetInt(std::string_view key, int value) {
@@ -572,13 +865,11 @@ bool SqlitePreferenceStore::LimitPages(std::int64_t pages) {
 bool SqlitePreferenceStore::ReadSnapshot(const std::filesystem::path& dataDir,
                                          MemoryPreferenceStore& out, std::string& error) {
     const fs::path path = dataDir / kFileName;
-    std::error_code ec;
-    if (!fs::exists(path, ec)) return true;
-    Db db;
-    Outcome o = OpenConnection(path, SQLITE_OPEN_READONLY, /*guarded=*/true, db);
-    if (o.ok()) o = LoadRows(db.get(), path.string(), out);
+    if (!Exists(path) || IsEmptyFile(path)) return true;
+    const Outcome o = ReadWithoutWriting(path, out);
     if (!o.ok()) {
         error = path.string() + ": " + o.reason;
+        out = MemoryPreferenceStore{};
         return false;
     }
     return true;

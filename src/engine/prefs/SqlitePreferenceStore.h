@@ -4,8 +4,15 @@
 // the call returns (WAL journal, synchronous=FULL). A write that cannot reach the file is logged
 // with its key and stays in memory, so play goes on.
 //
-// At open a damaged file is moved aside (never deleted) and replaced from the backup that every
-// clean open refreshes (prefs.sqlite3.bak); without a sound backup the store starts empty.
+// At open a damaged file (SQLite calls it corrupt, or it holds no preference table: another
+// application's file, a table that lost a column) is moved aside, never deleted, and replaced
+// from the backup (prefs.sqlite3.bak); a missing or 0-byte file is replaced from it too. The
+// backup is refreshed by every open that found the file sound and not empty; a restore or an
+// empty store never touches it. Without a sound backup the store starts empty; with a sound one
+// that cannot be copied into place the session keeps its values in memory and the backup waits
+// for the next start. A file that cannot be written is still read (read-only, or a snapshot),
+// and its writes are logged as failed. New files appear whole: they are written under a name of
+// this process and renamed into place.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -30,8 +37,9 @@ class SqlitePreferenceStore final : public PreferenceStore {
     // Opens (or creates) DATA_DIR/prefs.sqlite3, creating the folder if needed. Never fails:
     // when no file can be used the store keeps values in memory and says so in the log.
     static std::unique_ptr<SqlitePreferenceStore> Open(const std::filesystem::path& dataDir);
-    // Reads DATA_DIR/prefs.sqlite3 without writing to it (no schema, no backup, no repair);
-    // a missing file gives an empty store. False with `error` set when the file cannot be read.
+    // Reads DATA_DIR/prefs.sqlite3 without writing anything in DATA_DIR (no schema, no backup, no
+    // repair, no side files); a missing, 0-byte or never finished store gives an empty store.
+    // False with `error` (naming the file) when the file is damaged or cannot be read.
     static bool ReadSnapshot(const std::filesystem::path& dataDir, MemoryPreferenceStore& out,
                              std::string& error);
     // A store on an in-memory database, for tests; nothing reaches a file.
@@ -50,10 +58,14 @@ class SqlitePreferenceStore final : public PreferenceStore {
     bool HasKey(std::string_view key) const override;
     std::vector<PrefEntry> All() const override;
 
+    // Writes every entry in one transaction: all of them reach the file or none does (then
+    // `error` says why and the values in memory are unchanged too).
+    bool SetAll(const std::vector<PrefEntry>& entries, std::string& error);
+
     // The database file; empty for the in-memory store.
     const std::filesystem::path& FilePath() const { return path_; }
     // True while writes reach a database (for the in-memory store: the in-memory database).
-    bool Persistent() const { return db_ != nullptr; }
+    bool Persistent() const { return db_ != nullptr && !readOnly_; }
     // Caps the database at this many pages (never below its current size); a write that would
     // grow it further fails the way a full disk does. False when no database is open.
     bool LimitPages(std::int64_t pages);
@@ -61,6 +73,10 @@ class SqlitePreferenceStore final : public PreferenceStore {
   private:
     SqlitePreferenceStore() = default;
     void Write(std::string_view key, const std::variant<int, float, std::string>& value);
+    // False with `error` when no database takes writes now; `what` names what was to be saved.
+    bool CanWrite(std::string_view what, std::string& error);
+    bool Upsert(std::string_view key, const std::variant<int, float, std::string>& value,
+                std::string& error);
     // Closes the database; without a checkpoint when the file at path_ may no longer be ours.
     void CloseDatabase(bool checkpoint);
     bool FileStillOurs() const;
@@ -71,6 +87,7 @@ class SqlitePreferenceStore final : public PreferenceStore {
     std::filesystem::path path_;
     std::uint64_t fileDevice_ = 0;
     std::uint64_t fileInode_ = 0;
+    bool readOnly_ = false;
 };
 
 }  // namespace engine

@@ -7,13 +7,16 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/prefs/SqlitePreferenceStore.h"
+#include "support/ReadOnlyFolder.h"
 
 namespace fs = std::filesystem;
 using engine::Log;
@@ -60,6 +63,15 @@ std::vector<fs::path> Named(const fs::path& dir, const std::string& prefix,
     }
     std::sort(found.begin(), found.end());
     return found;
+}
+
+// Every file of a folder with its bytes.
+std::map<std::string, std::string> Contents(const fs::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        files[e.path().filename().string()] = e.is_regular_file() ? ReadFile(e.path()) : "<dir>";
+    }
+    return files;
 }
 
 // A plain connection to look at or tamper with a file behind the store's back.
@@ -411,6 +423,266 @@ TEST_F(PrefsStoreTest, UnreadableRowsAreReportedAndSkipped) {
     store->SetInt("tooBig", 5);
     store.reset();
     EXPECT_EQ(SqlitePreferenceStore::Open(dir_)->GetInt("tooBig", 0), 5);
+}
+
+
+// The default SQLite file system with one change: when SQLite sleeps waiting for a lock, the
+// hook runs once (say, to let the other holder go), so a busy wait is tested without a clock.
+class SleepHookVfs {
+  public:
+    explicit SleepHookVfs(std::function<void()> hook) {
+        hook_ = std::move(hook);
+        base_ = sqlite3_vfs_find(nullptr);
+        vfs_ = *base_;  // the unix methods keep their own data in pAppData; it stays as it is
+        vfs_.zName = "marrow-sleep-hook";
+        vfs_.xSleep = &Sleep;
+        sqlite3_vfs_register(&vfs_, 1);
+    }
+    ~SleepHookVfs() {
+        sqlite3_vfs_unregister(&vfs_);
+        hook_ = nullptr;
+    }
+    static int sleeps;
+
+  private:
+    static int Sleep(sqlite3_vfs*, int microseconds) {
+        ++sleeps;
+        if (hook_) std::exchange(hook_, nullptr)();
+        return microseconds;
+    }
+    static std::function<void()> hook_;
+    static sqlite3_vfs* base_;
+    sqlite3_vfs vfs_{};
+};
+int SleepHookVfs::sleeps = 0;
+std::function<void()> SleepHookVfs::hook_;
+sqlite3_vfs* SleepHookVfs::base_ = nullptr;
+
+// A file that holds no preference table is damaged or missing: it is never given our table,
+// and the empty store never takes the backup's place.
+TEST_F(PrefsStoreTest, EmptyOrForeignFileNeverCostsTheBackup) {
+    struct Case {
+        const char* name;
+        void (*make)(const fs::path& file);
+        bool keptAside;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"0 bytes", [](const fs::path& f) { WriteFile(f, ""); }, false, "is empty"},
+        {"1 byte", [](const fs::path& f) { WriteFile(f, "x"); }, true, "no preference table"},
+        {"another application's database",
+         [](const fs::path& f) {
+             fs::remove(f);
+             RawDb(f).Exec("CREATE TABLE scores(name, points); INSERT INTO scores VALUES('a', 3)");
+         },
+         true, "no preference table"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        SeedWithBackup();
+        c.make(File());
+        const std::string planted = ReadFile(File());
+        const std::string backup = ReadFile(Backup());
+
+        SqlitePreferenceStore::Open(dir_)->SetInt("afterwards", 1);
+        EXPECT_TRUE(Log::Contains(c.logged)) << "the log says nothing of what happened";
+        EXPECT_TRUE(ReadFile(Backup()) == backup) << "the backup was replaced";
+        const auto aside = Named(dir_, "prefs.sqlite3.corrupt-");
+        if (c.keptAside) {
+            ASSERT_EQ(aside.size(), 1u);
+            EXPECT_TRUE(ReadFile(aside[0]) == planted) << "the planted file was changed";
+        } else {
+            EXPECT_TRUE(aside.empty());
+        }
+        // The next start is clean, has every key and refreshes the backup from them.
+        auto store = SqlitePreferenceStore::Open(dir_);
+        ExpectSeeded(*store);
+        EXPECT_EQ(store->GetInt("afterwards", 0), 1);
+        EXPECT_EQ(RawDb(Backup()).Rows("SELECT count(*) FROM prefs"),
+                  std::vector<std::string>{"4"});
+    }
+}
+
+TEST_F(PrefsStoreTest, EmptyStoreNeverReplacesABackupWithRows) {
+    SeedWithBackup();
+    RawDb(File()).Exec("DELETE FROM prefs");
+    const std::string backup = ReadFile(Backup());
+    EXPECT_TRUE(SqlitePreferenceStore::Open(dir_)->All().empty());
+    EXPECT_TRUE(ReadFile(Backup()) == backup);
+}
+
+// A store whose table is gone or lacks a column was damaged, not merely busy: it is moved
+// aside and the backup comes back, instead of every run being kept in memory.
+TEST_F(PrefsStoreTest, WrongSchemaIsDamage) {
+    const char* tamperings[] = {
+        "DROP TABLE prefs",
+        "CREATE TABLE p2(key TEXT PRIMARY KEY, value); DROP TABLE prefs; "
+        "ALTER TABLE p2 RENAME TO prefs",
+    };
+    for (const char* sql : tamperings) {
+        SCOPED_TRACE(sql);
+        fs::remove_all(dir_);
+        SeedWithBackup();
+        RawDb(File()).Exec(sql);
+        auto store = SqlitePreferenceStore::Open(dir_);
+        ExpectSeeded(*store);
+        EXPECT_TRUE(store->Persistent());
+        EXPECT_TRUE(Log::Contains(File().string() + " is damaged", LogLevel::Error));
+        EXPECT_EQ(Named(dir_, "prefs.sqlite3.corrupt-").size(), 1u);
+    }
+}
+
+TEST_F(PrefsStoreTest, BusyTimeoutCoversTheFirstQuery) {
+    SeedWithBackup();
+    RawDb(File()).Exec("PRAGMA journal_mode=DELETE");  // a writer then locks readers out too
+    RawDb holder(File());
+    holder.Exec("BEGIN EXCLUSIVE");
+    {
+        SleepHookVfs vfs([&holder] { holder.Exec("COMMIT"); });
+        SleepHookVfs::sleeps = 0;
+        auto store = SqlitePreferenceStore::Open(dir_);
+        EXPECT_GT(SleepHookVfs::sleeps, 0) << "the store never waited for the lock";
+        EXPECT_TRUE(store->Persistent());
+        ExpectSeeded(*store);
+        EXPECT_FALSE(Log::Contains("locked"));
+    }
+    // The read-only snapshot waits as well.
+    holder.Exec("PRAGMA journal_mode=DELETE");
+    holder.Exec("BEGIN EXCLUSIVE");
+    SleepHookVfs vfs([&holder] { holder.Exec("COMMIT"); });
+    engine::MemoryPreferenceStore snapshot;
+    std::string error;
+    EXPECT_TRUE(SqlitePreferenceStore::ReadSnapshot(dir_, snapshot, error)) << error;
+    EXPECT_EQ(snapshot.GetInt("currentLevel", 0), 7);
+}
+
+// The backup is sound but cannot be copied into place: the session keeps its values in memory,
+// says so, and the next start still finds the backup as it was.
+TEST_F(PrefsStoreTest, FailedRestoreLeavesTheBackupForTheNextStart) {
+    SeedWithBackup();
+    WriteFile(File(), Garbage(9000));
+    const std::string backup = ReadFile(Backup());
+    // A folder where the restore writes its copy makes that copy fail.
+    std::vector<fs::path> blockers = {dir_ / "prefs.sqlite3.new",
+                                      dir_ / ("prefs.sqlite3.new-" + std::to_string(::getpid()))};
+    for (const auto& b : blockers) {
+        fs::create_directories(b);
+        WriteFile(b / "keep", "x");
+    }
+    {
+        auto store = SqlitePreferenceStore::Open(dir_);
+        EXPECT_TRUE(store->All().empty());
+        EXPECT_FALSE(Log::Contains("no sound backup"));
+        EXPECT_TRUE(Log::Contains("cannot restore preferences from " + Backup().string(),
+                                  LogLevel::Error));
+        store->SetInt("currentLevel", 1);
+    }
+    EXPECT_TRUE(ReadFile(Backup()) == backup);
+    for (const auto& b : blockers) fs::remove_all(b);
+    Log::Clear();
+    {
+        auto store = SqlitePreferenceStore::Open(dir_);
+        ExpectSeeded(*store);
+        EXPECT_TRUE(Log::Contains("restored from backup", LogLevel::Warning));
+    }
+    EXPECT_TRUE(ReadFile(Backup()) == backup);
+}
+
+// After a restore the backup is left alone; the first clean start after it refreshes it again.
+TEST_F(PrefsStoreTest, BackupIsRefreshedAgainAfterARestore) {
+    SeedWithBackup();
+    WriteFile(File(), Garbage(9000));
+    const std::string backup = ReadFile(Backup());
+    SqlitePreferenceStore::Open(dir_)->SetInt("currentLevel", 8);
+    EXPECT_TRUE(ReadFile(Backup()) == backup);
+    SqlitePreferenceStore::Open(dir_);
+    EXPECT_EQ(RawDb(Backup()).Rows("SELECT value FROM prefs WHERE key = 'currentLevel'"),
+              std::vector<std::string>{"8"});
+}
+
+// A folder the game may not write to still shows the saved progress; writes fail, are logged
+// and stay in memory, and nothing in the folder changes. Also when the last run was killed and
+// part of the progress sits in the write-ahead log.
+TEST_F(PrefsStoreTest, ReadOnlyFolderStillShowsTheProgress) {
+    for (const bool killed : {false, true}) {
+        SCOPED_TRACE(killed ? "after a kill" : "after a clean exit");
+        fs::remove_all(dir_);
+        SeedWithBackup();
+        if (killed) {
+            auto live = SqlitePreferenceStore::Open(dir_);
+            live->SetInt("currentLevel", 9);
+            const fs::path copy = dir_.string() + "-killed";
+            fs::remove_all(copy);
+            fs::create_directories(copy);
+            for (const auto& e : fs::directory_iterator(dir_)) {
+                fs::copy_file(e.path(), copy / e.path().filename());
+            }
+            live.reset();
+            fs::remove_all(dir_);
+            fs::rename(copy, dir_);
+            ASSERT_GT(fs::file_size(dir_ / "prefs.sqlite3-wal"), 0u);
+        }
+        const auto before = Contents(dir_);
+        {
+            testing_support::ReadOnlyFolder readOnly(dir_);
+            auto store = SqlitePreferenceStore::Open(dir_);
+            EXPECT_EQ(store->GetInt("currentLevel", 0), killed ? 9 : 7);
+            EXPECT_EQ(store->GetString("mainCoins", ""), "12.5e3");
+            store->SetInt("currentLevel", 10);
+            EXPECT_EQ(store->GetInt("currentLevel", 0), 10);
+            EXPECT_TRUE(Log::Contains("cannot save preference \"currentLevel\"", LogLevel::Error));
+
+            engine::MemoryPreferenceStore snapshot;
+            std::string error;
+            EXPECT_TRUE(SqlitePreferenceStore::ReadSnapshot(dir_, snapshot, error)) << error;
+            EXPECT_EQ(snapshot.GetInt("currentLevel", 0), killed ? 9 : 7);
+        }
+        EXPECT_TRUE(Contents(dir_) == before) << "the read-only folder was changed";
+    }
+}
+
+// The snapshot never writes: no side files appear, and a store that is empty or was never
+// finished reads as empty.
+TEST_F(PrefsStoreTest, SnapshotLeavesTheFolderAsItWas) {
+    struct Case {
+        const char* name;
+        void (*make)(const fs::path& dir);
+        std::size_t keys;
+    };
+    const Case cases[] = {
+        {"clean store",
+         [](const fs::path& d) { SqlitePreferenceStore::Open(d)->SetInt("currentLevel", 3); }, 1},
+        {"0-byte store",
+         [](const fs::path& d) {
+             fs::create_directories(d);
+             WriteFile(d / "prefs.sqlite3", "");
+         },
+         0},
+        {"store without tables",
+         [](const fs::path& d) {
+             fs::create_directories(d);
+             RawDb(d / "prefs.sqlite3").Exec("PRAGMA journal_mode=WAL");
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        c.make(dir_);
+        const auto before = Contents(dir_);
+        engine::MemoryPreferenceStore snapshot;
+        std::string error;
+        EXPECT_TRUE(SqlitePreferenceStore::ReadSnapshot(dir_, snapshot, error)) << error;
+        EXPECT_EQ(snapshot.All().size(), c.keys);
+        EXPECT_TRUE(Contents(dir_) == before) << "the snapshot changed the folder";
+    }
+    // Damage is still an error.
+    WriteFile(File(), Garbage(5000));
+    engine::MemoryPreferenceStore snapshot;
+    std::string error;
+    EXPECT_FALSE(SqlitePreferenceStore::ReadSnapshot(dir_, snapshot, error));
+    EXPECT_NE(error.find(File().string()), std::string::npos) << error;
 }
 
 }  // namespace
