@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/IdleCurrencyExtension.h"
+#include "core/UnusableValue.h"
 #include "engine/base/Log.h"
 #include "engine/prefs/Preferences.h"
 
@@ -42,6 +43,34 @@ std::size_t IndexOf(CurrencySource source) {
     return i < kSources.size() ? i : kSources.size();
 }
 
+// Every int key the game raises by one; the three upgrade counters are reached without Constant.
+constexpr std::string_view kCountedKeys[] = {
+    Constant::CURRENT_LEVEL,
+    Constant::UPGRADE_ORGAN,
+    Constant::FIRST_FIVE_UPGRADE,
+    Constant::CURRENT_COLLECTED_GOLDEN_BONES,
+    Constant::UNLOCKED_WEAPON_ID,
+    Constant::GETLASTOBSTACLEINDEX,
+    Constant::POWER_UPGRADE_LEVEL,
+    Constant::CURRENT_SKILL_UPGRADE_NUM,
+    Constant::CURRENT_PLAYER_ID,
+    Constant::DISABLE_ENEMY_PARTS,
+    "coin_upgrade_counter",
+    "power_upgrade_counter",
+    "health_upgrade_counter",
+};
+
+// False (reported once) when the stored int of `key` is one the game cannot use.
+bool UsableStoredInt(std::string_view key, int& value) {
+    value = engine::PlayerPrefs::GetInt(key, 0);
+    if (Constant::IsUsableInt(key, value)) return true;
+    MyCurrency::ReportUnusableOnce(key, "Saved count \"" + std::string(key) + "\" holds " +
+                                            std::to_string(value) +
+                                            ", more than the game can count to; it is treated "
+                                            "as missing this session");
+    return false;
+}
+
 std::uint64_t NextId() {
     static std::uint64_t next = 0;
     return ++next;
@@ -55,7 +84,8 @@ void Constant::SetInt(std::string_view key, int value) {
     engine::PlayerPrefs::SetInt(key, value);
 }
 int Constant::GetInt(std::string_view key) {
-    return engine::PlayerPrefs::GetInt(key, 0);
+    int value = 0;
+    return UsableStoredInt(key, value) ? value : 0;
 }
 void Constant::SetFloat(std::string_view key, float value) {
     engine::PlayerPrefs::SetFloat(key, value);
@@ -70,7 +100,22 @@ std::string Constant::GetString(std::string_view key) {
     return engine::PlayerPrefs::GetString(key, "");
 }
 bool Constant::Has(std::string_view key) {
-    return engine::PlayerPrefs::HasKey(key);
+    int value = 0;
+    return engine::PlayerPrefs::HasKey(key) && UsableStoredInt(key, value);
+}
+
+bool Constant::IsUsableInt(std::string_view key, int value) {
+    for (std::string_view counted : kCountedKeys) {
+        if (key == counted) return value <= kMaxCount;
+    }
+    return true;
+}
+
+bool Constant::IsCurrencyKey(std::string_view key) {
+    for (const SourceInfo& info : kSources) {
+        if (info.key == key) return true;
+    }
+    return false;
 }
 
 std::string Constant::SkillKey(int index) {

@@ -270,6 +270,16 @@ class Constant {
     // The key a source is saved under.
     static std::string_view SaveKey(CurrencySource source);
 
+    // ---- saved values the game cannot use ----
+    // Counters the game raises by one (the level, the unlocked part, indices that move on, the
+    // upgrade counters). A saved count above this could overflow on a later change: it counts as
+    // missing for the session (HasKey_X false, Get_X 0, reported once), so the key's first-run
+    // writer puts its default in place.
+    static constexpr int kMaxCount = 1'000'000'000;
+    static bool IsUsableInt(std::string_view key, int value);
+    // The keys that hold an amount in the saved text form.
+    static bool IsCurrencyKey(std::string_view key);
+
   private:
     static void SetInt(std::string_view key, int value);
     static int GetInt(std::string_view key);

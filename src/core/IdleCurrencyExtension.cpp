@@ -1,8 +1,12 @@
 #include "core/IdleCurrencyExtension.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 
 #include "core/NumberText.h"
+#include "core/UnusableValue.h"
 #include "engine/base/Log.h"
 #include "engine/prefs/Preferences.h"
 
@@ -35,7 +39,28 @@ bool TryParseSaved(std::string_view s, IdleCurrency& out) {
     return true;
 }
 
+// Saved texts can be any length; a log line shows the start.
+std::string Shortened(std::string_view s) {
+    constexpr std::size_t kShown = 64;
+    return s.size() <= kShown ? std::string(s) : std::string(s.substr(0, kShown)) + "...";
+}
+
 }  // namespace
+
+bool IdleCurrencyExtension::IsUsable(const IdleCurrency& value) {
+    const double m = value.Value();
+    if (!std::isfinite(m)) return false;
+    std::int64_t e = value.Exp();
+    if (m != 0.0) e += static_cast<std::int64_t>(std::floor(std::log10(std::fabs(m)))) + 1;
+    return std::llabs(value.Exp()) <= kUsableExponent && std::llabs(e) <= kUsableExponent;
+}
+
+bool IdleCurrencyExtension::TryParseUsable(std::string_view s, IdleCurrency& out) {
+    IdleCurrency parsed;
+    if (!TryParseSaved(s, parsed) || !IsUsable(parsed)) return false;
+    out = parsed;
+    return true;
+}
 
 IdleCurrency IdleCurrencyExtension::SetValueFromString(std::string_view s,
                                                        const IdleCurrency& idleCurrency) {
@@ -48,10 +73,13 @@ IdleCurrency IdleCurrencyExtension::LoadIdleCurrencyFromPreference(
     if (!engine::PlayerPrefs::HasKey(key)) return defaultValue;
     const std::string stored = engine::PlayerPrefs::GetString(key);
     IdleCurrency parsed;
-    if (TryParseSaved(stored, parsed)) return parsed;
-    // The broken text stays until the next save replaces it.
-    engine::Log::Warning("Saved amount \"" + std::string(key) + "\" holds \"" + stored +
-                         "\", which is no amount; the default is used");
+    const bool parses = TryParseSaved(stored, parsed);
+    if (parses && IsUsable(parsed)) return parsed;
+    // The text stays until the next save replaces it.
+    ReportUnusableOnce(key, "Saved amount \"" + std::string(key) + "\" holds \"" +
+                                Shortened(stored) + "\", which " +
+                                (parses ? "is too large to use" : "is no amount") +
+                                "; the default is used");
     return defaultValue;
 }
 

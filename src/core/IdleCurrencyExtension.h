@@ -19,8 +19,16 @@ class IdleCurrencyExtension {
     // exponent (0 when there is none), further pieces are ignored. The pair is returned exactly
     // as read. Any failure returns idleCurrency; nothing is thrown.
     static IdleCurrency SetValueFromString(std::string_view s, const IdleCurrency& idleCurrency);
-    // The stored value of key, or defaultValue when the key is missing or does not parse.
-    // Never writes.
+    // Amounts from outside (a save) that arithmetic could not work with: a mantissa that is no
+    // finite number, or an exponent beyond this once the mantissa is brought to [0.1, 1). The
+    // sum or product of two usable amounts never leaves the exponent's range.
+    static constexpr int kUsableExponent = 1'000'000'000;
+    static bool IsUsable(const IdleCurrency& value);
+    // The saved text form read as SetValueFromString does; false when it does not parse or the
+    // amount is not usable.
+    static bool TryParseUsable(std::string_view s, IdleCurrency& out);
+    // The stored value of key, or defaultValue when the key is missing, does not parse or is not
+    // usable (reported once per key and session, the stored text left as it is). Never writes.
     static IdleCurrency LoadIdleCurrencyFromPreference(std::string_view key,
                                                        const IdleCurrency& defaultValue);
     static void SaveIdleCurrencyFromPreference(std::string_view key, const IdleCurrency& value);

@@ -191,6 +191,7 @@ TEST_F(ConstantTest, LoadingACurrencyKey) {
 
     // Text that is no number: the default, a warning, and the text stays for the next save.
     for (const char* broken : {"abc", "1.5K", ""}) {
+        PlayerPrefs::Install(std::make_unique<engine::MemoryPreferenceStore>());  // a new session
         engine::Log::Clear();
         Constant::Set_MainCoins(broken);
         EXPECT_TRUE(
@@ -207,6 +208,54 @@ TEST_F(ConstantTest, LoadingACurrencyKey) {
 
     IdleCurrencyExtension::SaveIdleCurrencyFromPreference(Constant::MAIN_COINS, IdleCurrency(1234));
     EXPECT_EQ(Constant::Get_MainCoins(), "0.1234#4");
+}
+
+// Saved numbers that parse but would overflow on their next change: the default for the
+// session, one warning naming the key however often it is read, the stored value untouched.
+TEST_F(ConstantTest, NumbersThatWouldOverflowLaterCountAsTheDefault) {
+    const IdleCurrency shopDefault(0.25, 2);
+    for (const char* text : {"0.5#2147483647", "5e300#2147483000", "0.5#-2147483648"}) {
+        SCOPED_TRACE(text);
+        PlayerPrefs::Install(std::make_unique<engine::MemoryPreferenceStore>());
+        engine::Log::Clear();
+        Constant::Set_MainCoins(text);
+        for (int level = 0; level < 3; ++level) {
+            IdleCurrency coins = IdleCurrencyExtension::LoadIdleCurrencyFromPreference(
+                Constant::MAIN_COINS, shopDefault);
+            EXPECT_TRUE(coins.Equals(shopDefault));
+            EXPECT_NO_THROW(coins += IdleCurrency(1000));
+            EXPECT_NO_THROW(coins *= coins);
+        }
+        int warnings = 0;
+        for (const auto& line : engine::Log::Lines())
+            warnings += line.text.find("mainCoins") != std::string::npos;
+        EXPECT_EQ(warnings, 1);
+        EXPECT_EQ(Constant::Get_MainCoins(), text);
+    }
+    // The largest usable amounts still work with each other.
+    IdleCurrency big;
+    ASSERT_TRUE(IdleCurrencyExtension::TryParseUsable("0.9#1000000000", big));
+    EXPECT_NO_THROW(big = IdleCurrency::Multiply(big, big));
+    EXPECT_NO_THROW(big += big);
+
+    // A count at the top of the int range: missing for the session, so the first-run writer
+    // puts its default back; one warning; the stored number is still there until then.
+    engine::Log::Clear();
+    PlayerPrefs::SetInt(Constant::UPGRADE_ORGAN, 2147483647);
+    for (int level = 0; level < 3; ++level) {
+        EXPECT_FALSE(Constant::HasKey_UpgradeOrgan());
+        EXPECT_EQ(Constant::Get_UpgradeOrgan(), 0);
+    }
+    EXPECT_TRUE(engine::Log::Contains("\"UnlockedOrgan_\"", engine::LogLevel::Warning));
+    EXPECT_EQ(engine::Log::Lines().size(), 1u);
+    EXPECT_EQ(PlayerPrefs::GetInt(Constant::UPGRADE_ORGAN, 0), 2147483647);
+    Constant::Set_UpgradeOrgan(Constant::Get_UpgradeOrgan() + 4);
+    EXPECT_EQ(Constant::Get_UpgradeOrgan(), 4);
+    // Counts in range and keys that are no counts are left alone.
+    Constant::Set_CurrentLevel(Constant::kMaxCount);
+    EXPECT_EQ(Constant::Get_CurrentLevel(), Constant::kMaxCount);
+    Constant::Set_FirstTime(2147483647);
+    EXPECT_EQ(Constant::Get_FirstTime(), 2147483647);
 }
 
 TEST_F(ConstantTest, SaveOperationsWriteTheirLiveSource) {

@@ -1,16 +1,58 @@
 #include "engine/backend/HeadlessBackend.h"
 
 #include <algorithm>
-#include <fstream>
+#include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <stdexcept>
 
+#include "engine/base/BoundedFile.h"
 #include "engine/input/Input.h"
 
 namespace engine {
 
+namespace {
+
+// A script is a few thousand events at most; a bigger file is a mistake, not a script.
+constexpr std::size_t kMaxScriptBytes = 4u << 20;
+
+long EventFrame(const nlohmann::json& item, const std::string& where) {
+    const nlohmann::json* frame = item.contains("frame") ? &item["frame"] : nullptr;
+    if (frame != nullptr && frame->is_number_unsigned() &&
+        frame->get<unsigned long long>() <=
+            static_cast<unsigned long long>(std::numeric_limits<long>::max())) {
+        if (const auto f = static_cast<long>(frame->get<unsigned long long>()); f >= 1) return f;
+    } else if (frame != nullptr && frame->is_number_integer() && frame->get<long long>() >= 1) {
+        return static_cast<long>(frame->get<long long>());
+    }
+    throw std::runtime_error(where + "\"frame\" must be a whole number from 1");
+}
+
+float Coordinate(const nlohmann::json& v, const std::string& where) {
+    if (!v.is_number()) throw std::runtime_error(where + "\"x\" and \"y\" must be numbers");
+    const double d = v.get<double>();
+    if (!(std::abs(d) <= static_cast<double>(std::numeric_limits<float>::max()))) {
+        throw std::runtime_error(where + "\"x\" and \"y\" are too large");
+    }
+    return static_cast<float>(d);
+}
+
+std::vector<PointerEvent> ParseEvents(const std::string& text);
+
+}  // namespace
+
 std::vector<PointerEvent> ParsePointerScript(const std::string& text) {
+    try {
+        return ParseEvents(text);
+    } catch (const nlohmann::json::exception& e) {
+        // A value of the wrong kind somewhere the checks below did not expect one.
+        throw std::runtime_error(std::string("not a pointer script: ") + e.what());
+    }
+}
+
+namespace {
+
+std::vector<PointerEvent> ParseEvents(const std::string& text) {
     nlohmann::json doc;
     try {
         doc = nlohmann::json::parse(text);
@@ -30,11 +72,11 @@ std::vector<PointerEvent> ParsePointerScript(const std::string& text) {
         const std::string where = "event " + std::to_string(n) + ": ";
         if (!item.is_object()) throw std::runtime_error(where + "must be an object");
         PointerEvent e;
-        if (!item.contains("frame") || !item["frame"].is_number_integer() ||
-            item["frame"].get<long>() < 1)
-            throw std::runtime_error(where + "\"frame\" must be a whole number from 1");
-        e.frame = item["frame"].get<long>();
-        const std::string action = item.value("action", std::string());
+        e.frame = EventFrame(item, where);
+        const nlohmann::json* actionValue = item.contains("action") ? &item["action"] : nullptr;
+        const std::string action = actionValue != nullptr && actionValue->is_string()
+                                       ? actionValue->get<std::string>()
+                                       : std::string();
         if (action == "press") {
             e.action = PointerEvent::Action::Press;
         } else if (action == "move") {
@@ -47,9 +89,7 @@ std::vector<PointerEvent> ParsePointerScript(const std::string& text) {
         const bool hasX = item.contains("x"), hasY = item.contains("y");
         if (hasX != hasY) throw std::runtime_error(where + "give both \"x\" and \"y\"");
         if (hasX) {
-            if (!item["x"].is_number() || !item["y"].is_number())
-                throw std::runtime_error(where + "\"x\" and \"y\" must be numbers");
-            e.position = Vec2(item["x"].get<float>(), item["y"].get<float>());
+            e.position = Vec2(Coordinate(item["x"], where), Coordinate(item["y"], where));
         } else if (e.action == PointerEvent::Action::Move) {
             throw std::runtime_error(where + "a move needs \"x\" and \"y\"");
         }
@@ -61,13 +101,17 @@ std::vector<PointerEvent> ParsePointerScript(const std::string& text) {
     return out;
 }
 
+}  // namespace
+
 std::vector<PointerEvent> LoadPointerScript(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) throw std::runtime_error("cannot read input file " + path);
-    std::stringstream ss;
-    ss << in.rdbuf();
+    std::string text;
     try {
-        return ParsePointerScript(ss.str());
+        text = ReadBoundedFile(path, kMaxScriptBytes);
+    } catch (const std::runtime_error& e) {
+        throw std::runtime_error(std::string("input file: ") + e.what());
+    }
+    try {
+        return ParsePointerScript(text);
     } catch (const std::runtime_error& e) {
         throw std::runtime_error("input file " + path + ": " + e.what());
     }

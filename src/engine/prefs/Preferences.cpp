@@ -65,6 +65,7 @@ std::unique_ptr<PreferenceStore>& Installed() {
     static std::unique_ptr<PreferenceStore> store = std::make_unique<MemoryPreferenceStore>();
     return store;
 }
+unsigned long generation = 0;
 }  // namespace
 
 PreferenceStore& PlayerPrefs::Store() {
@@ -73,6 +74,11 @@ PreferenceStore& PlayerPrefs::Store() {
 
 void PlayerPrefs::Install(std::unique_ptr<PreferenceStore> store) {
     Installed() = store ? std::move(store) : std::make_unique<MemoryPreferenceStore>();
+    ++generation;
+}
+
+unsigned long PlayerPrefs::Generation() {
+    return generation;
 }
 
 }  // namespace engine

@@ -71,6 +71,9 @@ class PlayerPrefs {
     static PreferenceStore& Store();
     // Installs a store (the previous one is destroyed); nullptr puts a fresh memory store back.
     static void Install(std::unique_ptr<PreferenceStore> store);
+    // Changes with every Install: what a reader noted about the stored values (say, that one was
+    // reported unusable) belongs to one installed store, one session.
+    static unsigned long Generation();
 };
 
 }  // namespace engine

@@ -2,8 +2,9 @@
 
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
+#include <stdexcept>
 
+#include "engine/base/BoundedFile.h"
 #include "engine/base/Log.h"
 
 namespace engine {
@@ -38,11 +39,19 @@ std::string AdAppKey::Load(const std::filesystem::path& dataDir) {
                    " is not 9 hexadecimal characters; ignored");
     }
     const std::filesystem::path file = dataDir / kFileName;
-    std::ifstream in(file);
-    if (!in) return {};
-    std::string line;
-    std::getline(in, line);
-    std::string key = Trim(line);
+    std::error_code ec;
+    if (std::filesystem::symlink_status(file, ec).type() == std::filesystem::file_type::not_found) {
+        return {};
+    }
+    // A key is one short line; anything bigger, or a device or FIFO in its place, is refused.
+    std::string text;
+    try {
+        text = ReadBoundedFile(file, kMaxFileBytes);
+    } catch (const std::runtime_error& e) {
+        Log::Error(std::string("ads: ") + e.what() + "; no app key is used");
+        return {};
+    }
+    std::string key = Trim(text.substr(0, text.find('\n')));
     if (IsWellFormed(key)) return key;
     Log::Error("ads: " + file.string() + " does not hold 9 hexadecimal characters; ignored");
     return {};
