@@ -4,6 +4,7 @@
 #include "content/DemoScene.h"
 #include "content/EmbeddedData.h"
 #include "content/FlowScenes.h"
+#include "core/SceneId.h"
 #include "engine/Engine.h"
 #include "engine/resource/Resources.h"
 
@@ -19,10 +20,10 @@ void RegisterResources() {
 void RegisterGameContent() {
     RegisterResources();
     engine::World& w = engine::World::Current();
-    w.RegisterScene(0, "Loading", BuildLoadingScene);
-    w.RegisterScene(1, "Intro", BuildIntroScene);
-    w.RegisterScene(2, "Game", BuildPlainGameScene);
-    RegisterDemoScene(kDemoScene);
+    w.RegisterScene(SceneId::Loading, "Loading", BuildLoadingScene);
+    w.RegisterScene(SceneId::Intro, "Intro", BuildIntroScene);
+    w.RegisterScene(SceneId::Game, "Game", BuildPlainGameScene);
+    RegisterDemoScene(SceneId::Demo);
 }
 
 }  // namespace content

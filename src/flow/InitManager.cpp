@@ -6,6 +6,7 @@
 
 #include "content/BuildInfo.h"
 #include "core/Constant.h"
+#include "core/SceneId.h"
 #include "engine/base/Log.h"
 #include "engine/base/Math.h"
 #include "engine/base/Time.h"
@@ -43,15 +44,15 @@ float InitManager::GetProgressSliderValue() const {
 }
 
 int InitManager::ChooseScene() {
-    int scene = 0;
+    int scene = SceneId::Loading;
     if (VantorInit::variantType == VarientTypes::TapVariant) {
         if (!Constant::HasKey_FirstTime()) Constant::Set_FirstTime(1);
-        scene = 2;
+        scene = SceneId::Game;
     } else if (VantorInit::variantType == VarientTypes::TurnBasedFightWithSkillAndButtonsFight) {
         if (Constant::HasKey_FirstTime()) {
-            scene = 2;
+            scene = SceneId::Game;
         } else {
-            scene = 1;
+            scene = SceneId::Intro;
             Constant::Set_FirstTime(1);
             AnalyticsEvents::IntroStart();
         }
@@ -124,7 +125,7 @@ engine::Routine SceneChanger::Fade(bool toBlack) {
             i += engine::Time::deltaTime();
         }
         if (auto* view = loadingTextView.get()) view->SetActive(true);
-        engine::World::Current().LoadScene(2);
+        engine::World::Current().LoadScene(SceneId::Game);
     } else {
         float i = 1.0f;
         while (i >= 0.0f) {

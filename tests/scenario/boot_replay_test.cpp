@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "content/GameContent.h"
+#include "core/SceneId.h"
 #include "engine/backend/HeadlessBackend.h"
 #include "engine/base/Random.h"
 #include "engine/input/Input.h"
@@ -41,7 +42,7 @@ Replay RunBoot() {
         }
         engine::HeadlessBackend backend(std::move(taps));
         backend.Init({});
-        eng.world().LoadScene(0);
+        eng.world().LoadScene(SceneId::Loading);
         for (int frame = 1; frame <= 400; ++frame) {
             engine::RunLoop(eng, backend, 1);
             if (frame == 60) r.atIntro = testing_support::HashWorld(eng.world());
@@ -60,7 +61,7 @@ Replay RunBoot() {
 TEST(BootReplay, SameInputSameWorld) {
     const Replay a = RunBoot();
     const Replay b = RunBoot();
-    EXPECT_EQ(a.finalScene, 2);
+    EXPECT_EQ(a.finalScene, SceneId::Game);
     EXPECT_EQ(a.events, (std::vector<std::string>{"Game_Open", "Intro_Start", "Intro_End"}));
     EXPECT_EQ(a.atIntro, b.atIntro);
     EXPECT_EQ(a.atEnd, b.atEnd);
