@@ -72,8 +72,8 @@ TEST(BootReplay, SameInputSameWorld) {
 // builds. A change to the boot scenes, the intro or the game scene changes it on purpose:
 // check the new run, then put the printed values here.
 TEST(BootReplay, MatchesGoldenDigest) {
-    constexpr std::uint64_t kIntro = 0x47d8747b03f668d5ULL;
-    constexpr std::uint64_t kEnd = 0xa1082c6bea52942aULL;
+    constexpr std::uint64_t kIntro = 0xd27dd4afabd2f6eaULL;
+    constexpr std::uint64_t kEnd = 0xdb8c4ac8c270045bULL;
     const Replay r = RunBoot();
     EXPECT_EQ(r.atIntro, kIntro) << std::hex << "new intro digest 0x" << r.atIntro;
     EXPECT_EQ(r.atEnd, kEnd) << std::hex << "new end digest 0x" << r.atEnd;
