@@ -60,16 +60,15 @@ int InitManager::ChooseScene() {
     return scene;
 }
 
+void InitManager::Awake() {
+    singleton_.Claim(*this);
+}
+
 void InitManager::Start() {
     UpdateSliderAndText(0.0f);
-    instance = this;
     engine::Log::Info("Game Start");
     AnalyticsEvents::GameOpen();
     StartCoroutine(LoadSequence());
-}
-
-void InitManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
 }
 
 engine::Routine InitManager::LoadSequence() {

@@ -10,8 +10,6 @@
 
 using engine::PlayerPrefs;
 
-SoundManager* SoundManager::instance = nullptr;
-
 namespace {
 
 // The off marker of a settings button: the first child of its first child.
@@ -42,11 +40,8 @@ void SetMute(const engine::Ref<engine::AudioSource>& source, bool mute) {
 
 }  // namespace
 
-SoundManager::~SoundManager() {
-    if (instance == this) instance = nullptr;
-}
-
 void SoundManager::Awake() {
+    singleton_.Claim(*this);
     for (std::string_view key : {kMusic, kSound, kHaptic}) {
         if (!PlayerPrefs::HasKey(key)) PlayerPrefs::SetInt(key, 1);
     }
@@ -55,11 +50,6 @@ void SoundManager::Awake() {
         if (engine::AudioSource* music = audioSource.get()) music->Play();
         if (engine::AudioSource* running = audioSource_Running.get()) running->Play();
     }
-    instance = this;
-}
-
-void SoundManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
 }
 
 // ---- playing -----------------------------------------------------------------------------------
