@@ -85,6 +85,7 @@ int Run(const AppOptions& o) {
     settings.height = o.windowHeight;
     settings.fullscreen = o.fullscreen;
     settings.screenshotPath = o.screenshot;
+    settings.title = "Marrow";
 
     std::unique_ptr<engine::Backend> backend;
     bool headless = o.headless;

@@ -1,6 +1,7 @@
 #include "content/FlowScenes.h"
 
 #include "content/AdCardView.h"
+#include "content/GameSounds.h"
 #include "content/UiKit.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/base/Time.h"
@@ -354,7 +355,7 @@ void BuildPlainGameScene() {
     sm.SoundBtn = soundBtn;
     sm.MusicBtn = musicBtn;
     sm.HapticButton = hapticBtn;
-    sm.UseSynthesizedClips();
+    UseSynthesizedClips(sm);
 }
 
 }  // namespace content

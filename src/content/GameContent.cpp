@@ -1,9 +1,9 @@
 #include "content/GameContent.h"
 
-#include "content/BuildInfo.h"
 #include "content/DemoScene.h"
 #include "content/EmbeddedData.h"
 #include "content/FlowScenes.h"
+#include "core/BuildInfo.h"
 #include "core/SceneId.h"
 #include "engine/Engine.h"
 #include "engine/resource/Resources.h"
@@ -11,7 +11,8 @@
 namespace content {
 
 void RegisterResources() {
-    engine::Resources::RegisterText("build_number", std::string(BuildNumberResourceText()));
+    engine::Resources::RegisterText("build_number",
+                                    std::string(marrow_build::BuildNumberResourceText()));
     for (const EmbeddedFile& f : EmbeddedDataFiles()) {
         engine::Resources::RegisterText(std::string(f.name), std::string(f.text));
     }

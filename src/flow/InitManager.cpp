@@ -4,7 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "content/BuildInfo.h"
+#include "core/BuildInfo.h"
 #include "core/Constant.h"
 #include "core/SceneId.h"
 #include "engine/base/Log.h"
@@ -183,7 +183,7 @@ void SceneLoadingTextAnimation::OnDestroy() {
 // =================================================================================================
 
 std::string GameVersionNumberUtility::version() {
-    return std::string(content::VersionText());
+    return std::string(marrow_build::VersionText());
 }
 
 std::string GameVersionNumberUtility::buildNumber() {

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "engine/audio/SoundSynth.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/prefs/Preferences.h"
@@ -163,34 +162,4 @@ SoundManager::Clip SoundManager::RandomRobotHit() const {
     if (robotHitPlayer.empty()) return nullptr;
     return robotHitPlayer[static_cast<std::size_t>(
         engine::Random::Range(0, static_cast<int>(robotHitPlayer.size())))];
-}
-
-void SoundManager::UseSynthesizedClips() {
-    using engine::SynthesizeClip;
-    CollectedsoundClips.assign(kBodyPartCount, SynthesizeClip("pop"));
-    LoosesoundClips.assign(kBodyPartCount, SynthesizeClip("thud"));
-    robotHitPlayer = {SynthesizeClip("hit"), SynthesizeClip("crash")};
-    buttonClick = SynthesizeClip("click");
-    goldenBoneCollection = SynthesizeClip("coin");
-    fightSound = SynthesizeClip("whoosh");
-    winningSound = SynthesizeClip("win");
-    moneySound = SynthesizeClip("money");
-    trampolineJump = SynthesizeClip("bounce");
-    wallCollision = SynthesizeClip("crash");
-    skillCollection = SynthesizeClip("skill");
-    upgradeSkillEarningOrgan = SynthesizeClip("upgrade");
-    ready = SynthesizeClip("countdown");
-    set = SynthesizeClip("countdown");
-    fight = SynthesizeClip("fight");
-    finishHim = SynthesizeClip("finish");
-
-    auto loopIfEmpty = [](const engine::Ref<engine::AudioSource>& source, const char* clipName) {
-        engine::AudioSource* s = source.get();
-        if (!s || s->clip) return;
-        s->clip = SynthesizeClip(clipName);
-        s->loop = true;
-    };
-    loopIfEmpty(audioSource, "music");
-    loopIfEmpty(audioSource_Running, "step");
-    loopIfEmpty(audioSource_swipping, "whoosh");
 }

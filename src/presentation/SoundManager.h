@@ -89,10 +89,6 @@ class SoundManager : public engine::Component {
     // One of robotHitPlayer at random; nullptr when the list is empty.
     Clip RandomRobotHit() const;
 
-    // Fills every clip field (and the music, running and swipe sources that have no clip yet)
-    // with synthesised sounds; the content builder calls it before the object wakes.
-    void UseSynthesizedClips();
-
   private:
     engine::SceneSingleton<SoundManager> singleton_{instance, "SoundManager"};
     void PlayOn(const engine::Ref<engine::AudioSource>& source, const Clip& clip,
