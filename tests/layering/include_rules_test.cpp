@@ -22,19 +22,20 @@ namespace fs = std::filesystem;
 
 // Game folders from low to high. A folder may include its own headers and those of folders
 // before it. Why this order:
-// - core: the big numbers, saved progress and the build's identity; needs nothing.
+// - core: the big numbers, saved progress, the build's identity, and the records every
+//   subsystem names (the game's enumerations, the enemy table); needs nothing of the game.
 // - presentation: sound, music, haptics and effect helpers; every part of the game plays its
 //   sounds and effects through them, and they need only the saved settings.
-// - track: the level's data and enumerations, the body model and the gates; the level
-//   controller and the analytics events are built on its tables.
-// - flow: boot, the level controller and the analytics and ads wrappers that the runner, the
-//   fights and the shops report to.
-// - runner, fight, economy: the run, then the fight at its end, then the rewards and shops
-//   that follow the fight and train the skills.
+// - flow: boot, the variant, the analytics and ads wrappers and the level controller, the hub
+//   the rest of a level reaches through GameManager::instance. It names the gameplay classes
+//   it holds by forward declaration only; its operations on them are defined next to the code
+//   they drive, in the folders above.
+// - track, runner, fight, economy: the level's data, body and gates, the run on it, the fight
+//   at its end, then the rewards and shops that follow the fight and train the skills.
 // - content: builds the scenes and wires every folder together.
 // Where a lower folder has to reach a higher one, it exposes a Signal or a callback that
-// content (or the higher folder) connects, or it keeps a forward-declared reference.
-const std::vector<std::string> kGameOrder = {"core",   "presentation", "track",   "flow",
+// content (or the higher folder) connects, or it holds a forward-declared reference.
+const std::vector<std::string> kGameOrder = {"core",   "presentation", "flow",    "track",
                                              "runner", "fight",        "economy", "content"};
 
 int GameRank(std::string_view folder) {
@@ -192,11 +193,13 @@ TEST(IncludeRules, RulesAllowAndRejectWhatTheyShould) {
         {"src/content/FlowScenes.cpp", "engine/ui/Canvas.h", false, true},
         // game folder order
         {"src/flow/InitManager.cpp", "core/BuildInfo.h", false, true},
-        {"src/flow/AnalyticsEvents.h", "track/EnumManager.h", false, true},
+        {"src/flow/AnalyticsEvents.h", "core/EnumManager.h", false, true},
+        {"src/flow/AnalyticsEvents.h", "track/GateLayout.h", false, false},
+        {"src/track/EnvironmentSetup.cpp", "flow/GameManager.h", false, true},
         {"src/flow/InitManager.cpp", "content/BuildInfo.h", false, false},
         {"src/core/Constant.cpp", "flow/VantorInit.h", false, false},
         {"src/presentation/SoundManager.cpp", "flow/GameManager.h", false, false},
-        {"src/track/EnemyData.h", "fight/Robot.h", false, false},
+        {"src/track/GateLayout.h", "fight/Robot.h", false, false},
         {"src/economy/Shop.cpp", "fight/Skills.h", false, true},
         {"src/content/FlowScenes.cpp", "flow/GameManager.h", false, true},
         {"app/main.cpp", "content/GameContent.h", false, true},
