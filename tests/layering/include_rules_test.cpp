@@ -33,10 +33,20 @@ namespace fs = std::filesystem;
 // - track, runner, fight, economy: the level's data, body and gates, the run on it, the fight
 //   at its end, then the rewards and shops that follow the fight and train the skills.
 // - content: builds the scenes and wires every folder together.
-// Where a lower folder has to reach a higher one, it exposes a Signal or a callback that
-// content (or the higher folder) connects, or it holds a forward-declared reference.
-const std::vector<std::string> kGameOrder = {"core",   "presentation", "flow",    "track",
-                                             "runner", "fight",        "economy", "content"};
+// - autoplay: the player bot, which reads the whole level and plays it through the pointer.
+// - content: builds the scenes and wires every folder together.
+// Headers follow the order strictly. The level's own folders (flow to economy) are one hub in
+// the game's design: the level controller and the subsystems call each other's operations
+// (a gate pays through the shop, the fight's end opens the reward meter). Their sources may
+// therefore include each other's headers; their headers only forward declare upward, so the
+// interfaces stay layered and no include cycle can form.
+const std::vector<std::string> kGameOrder = {
+    "core", "presentation", "flow", "track", "runner", "fight", "economy", "autoplay", "content"};
+
+bool IsLevelFolder(std::string_view folder) {
+    return folder == "flow" || folder == "track" || folder == "runner" || folder == "fight" ||
+           folder == "economy";
+}
 
 int GameRank(std::string_view folder) {
     for (std::size_t i = 0; i < kGameOrder.size(); ++i)
@@ -142,7 +152,9 @@ std::string Violation(std::string_view file, std::string_view target, bool angle
     if (targetRank < 0) return "";  // not a folder of ours (a local subfolder name)
     if (inApp) return "";
     if (inEngine) return "the engine includes game code (" + folder + ")";
-    if (targetRank > GameRank(selfFolder))
+    const bool levelSource =
+        self.ends_with(".cpp") && IsLevelFolder(selfFolder) && IsLevelFolder(folder);
+    if (targetRank > GameRank(selfFolder) && !levelSource)
         return "lower folder " + selfFolder + " includes higher folder " + folder;
     return "";
 }
@@ -201,6 +213,14 @@ TEST(IncludeRules, RulesAllowAndRejectWhatTheyShould) {
         {"src/presentation/SoundManager.cpp", "flow/GameManager.h", false, false},
         {"src/track/GateLayout.h", "fight/Robot.h", false, false},
         {"src/economy/Shop.cpp", "fight/Skills.h", false, true},
+        // the level's hub: sources call across, headers stay in order
+        {"src/flow/GameManager.cpp", "economy/CoinManager.h", false, true},
+        {"src/track/GamePlayHandler.cpp", "fight/SkillManager.h", false, true},
+        {"src/flow/GameManager.h", "economy/CoinManager.h", false, false},
+        {"src/presentation/UIManager.cpp", "fight/DamageEffectView.h", false, false},
+        {"src/economy/CoinManager.cpp", "autoplay/Bot.h", false, false},
+        {"src/autoplay/Bot.cpp", "economy/CoinManager.h", false, true},
+        {"src/flow/GameManager.cpp", "content/GameScene.h", false, false},
         {"src/content/FlowScenes.cpp", "flow/GameManager.h", false, true},
         {"app/main.cpp", "content/GameContent.h", false, true},
         {"src/gadgets/Thing.cpp", "core/Constant.h", false, false},  // unknown folder
