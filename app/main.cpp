@@ -6,6 +6,7 @@
 #include "Options.h"
 #include "content/GameContent.h"
 #include "core/PreferenceDump.h"
+#include "core/SceneId.h"
 #include "engine/Engine.h"
 #include "engine/animation/Tween.h"
 #include "engine/backend/HeadlessBackend.h"
@@ -84,6 +85,7 @@ int Run(const AppOptions& o) {
     settings.height = o.windowHeight;
     settings.fullscreen = o.fullscreen;
     settings.screenshotPath = o.screenshot;
+    settings.title = "Marrow";
 
     std::unique_ptr<engine::Backend> backend;
     bool headless = o.headless;
@@ -105,7 +107,7 @@ int Run(const AppOptions& o) {
         backend->Init(settings);
     }
     const long frames = o.frames > 0 ? o.frames : (headless ? 300 : 0);
-    eng.world().LoadScene(o.demo ? content::kDemoScene : 0);
+    eng.world().LoadScene(o.demo ? SceneId::Demo : SceneId::Loading);
     engine::RunLoop(eng, *backend, frames);
     return 0;
 }

@@ -10,7 +10,6 @@
 namespace content {
 
 namespace pal = ui::palette;
-using engine::ui::TextAnchor;
 
 void AdCardView::Awake() {
     provider_ = dynamic_cast<engine::BuiltInAdProvider*>(&engine::Services::Ads());
@@ -58,20 +57,39 @@ AdCardView& AdCardView::Build(engine::GameObject& parent) {
     auto& view = canvas.AddComponent<AdCardView>();
     engine::GameObject& cardObject = ui::MakeFullScreen("AdCard", canvas.transform());
     cardObject.AddComponent<engine::ui::Image>().color = pal::kInk.WithAlpha(0.96f);
-    auto& title = ui::MakeText("AdTitle", cardObject.transform(), {0.5f, 0.58f}, {0, 0}, {900, 140},
-                               "Advertisement", 84, pal::kBone, TextAnchor::MiddleCenter, true);
-    ui::MakeText("AdBody", cardObject.transform(), {0.5f, 0.5f}, {0, 0}, {900, 100},
-                 "Thanks for supporting Marrow", 48, pal::kSteel);
-    auto& countdown = ui::MakeText("AdCountdown", cardObject.transform(), {0.5f, 0.4f}, {0, 0},
-                                   {300, 160}, "", 120, pal::kGold, TextAnchor::MiddleCenter, true);
-    auto& close = ui::MakeImage("AdClose", cardObject.transform(), {1.0f, 1.0f}, {-110, -110},
-                                {140, 140}, pal::kBlood);
-    ui::MakeText("AdCloseLabel", close.transform(), {0.5f, 0.5f}, {0, 0}, {140, 140}, "X", 80,
-                 pal::kBone, TextAnchor::MiddleCenter, true);
+    auto& title = ui::MakeText({.name = "AdTitle",
+                                .parent = cardObject,
+                                .anchor = {0.5f, 0.58f},
+                                .size = {900, 140},
+                                .text = "Advertisement",
+                                .fontSize = 84,
+                                .bold = true});
+    ui::MakeText({.name = "AdBody",
+                  .parent = cardObject,
+                  .size = {900, 100},
+                  .text = "Thanks for supporting Marrow",
+                  .fontSize = 48,
+                  .color = pal::kSteel});
+    auto& countdown = ui::MakeText({.name = "AdCountdown",
+                                    .parent = cardObject,
+                                    .anchor = {0.5f, 0.4f},
+                                    .size = {300, 160},
+                                    .fontSize = 120,
+                                    .color = pal::kGold,
+                                    .bold = true});
     engine::Ref<AdCardView> ref(view);
-    close.gameObject().AddComponent<engine::ui::Button>().onClick.AddListener([ref] {
-        if (auto* v = ref.get()) v->CloseClicked();
-    });
+    auto& close = ui::MakeButton({.name = "AdClose",
+                                  .parent = cardObject,
+                                  .anchor = {1.0f, 1.0f},
+                                  .position = {-110, -110},
+                                  .size = {140, 140},
+                                  .color = pal::kBlood,
+                                  .label = "X",
+                                  .labelSize = 80,
+                                  .labelColor = pal::kBone,
+                                  .onClick = [ref] {
+                                      if (auto* v = ref.get()) v->CloseClicked();
+                                  }});
     view.card = cardObject;
     view.title = title;
     view.countdown = countdown;

@@ -1,6 +1,7 @@
 #include "content/FlowScenes.h"
 
 #include "content/AdCardView.h"
+#include "content/GameSounds.h"
 #include "content/UiKit.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/base/Time.h"
@@ -35,14 +36,27 @@ void BuildLoadingScene() {
 
     GameObject& canvas = ui::MakeCanvas("LoadingCanvas");
     auto& root = canvas.transform();
-    ui::MakeText("Title", root, {0.5f, 0.63f}, {0, 0}, {1000, 220}, "MARROW", 190, pal::kBone,
-                 TextAnchor::MiddleCenter, true);
-    ui::MakeText("Tagline", root, {0.5f, 0.555f}, {0, 0}, {1000, 80}, "from bone to armour", 54,
-                 pal::kSteel);
+    ui::MakeText({.name = "Title",
+                  .parent = root,
+                  .anchor = {0.5f, 0.63f},
+                  .size = {1000, 220},
+                  .text = "MARROW",
+                  .fontSize = 190,
+                  .bold = true});
+    ui::MakeText({.name = "Tagline",
+                  .parent = root,
+                  .anchor = {0.5f, 0.555f},
+                  .size = {1000, 80},
+                  .text = "from bone to armour",
+                  .fontSize = 54,
+                  .color = pal::kSteel});
 
-    auto& track = ui::MakeImage("ProgressTrack", root, {0.5f, 0.3f}, {0, 0}, {760, 48},
-                                pal::kInk.WithAlpha(0.85f));
-    track.sprite = ui::Rounded(24);
+    auto& track = ui::MakeImage({.name = "ProgressTrack",
+                                 .parent = root,
+                                 .anchor = {0.5f, 0.3f},
+                                 .size = {760, 48},
+                                 .color = pal::kInk.WithAlpha(0.85f),
+                                 .sprite = ui::Rounded(24)});
     GameObject& fillObject = ui::MakeFullScreen("ProgressFill", track.transform());
     auto& fill = fillObject.AddComponent<engine::ui::Image>();
     fill.color = pal::kGold;
@@ -50,24 +64,41 @@ void BuildLoadingScene() {
     fill.type = engine::ui::Image::Type::Filled;
     fill.fillMethod = engine::ui::Image::FillMethod::Horizontal;
     fill.raycastTarget = false;
-    auto& percent = ui::MakeText("ProgressText", root, {0.5f, 0.3f}, {0, 80}, {400, 70}, "0%", 56,
-                                 pal::kBone, TextAnchor::MiddleCenter, true);
+    auto& percent = ui::MakeText({.name = "ProgressText",
+                                  .parent = root,
+                                  .anchor = {0.5f, 0.3f},
+                                  .position = {0, 80},
+                                  .size = {400, 70},
+                                  .text = "0%",
+                                  .fontSize = 56,
+                                  .bold = true});
 
     GameObject& manager = GameObject::Create("InitManager");
     auto& init = manager.AddComponent<InitManager>();
     init.progressSlider = fill;
     init.progressPercentageText = percent;
 
-    auto& hint =
-        ui::MakeText("LoadingText", root, {0.5f, 0.3f}, {0, -90}, {1000, 70}, "", 44, pal::kSteel);
+    auto& hint = ui::MakeText({.name = "LoadingText",
+                               .parent = root,
+                               .anchor = {0.5f, 0.3f},
+                               .position = {0, -90},
+                               .size = {1000, 70},
+                               .fontSize = 44,
+                               .color = pal::kSteel});
     auto& cycle = hint.gameObject().AddComponent<SceneLoadingTextAnimation>();
     cycle.text = hint;
     cycle.textList = {"Preparing to fight...", "Polishing the bones...", "Oiling the robots...",
                       "Lacing up the boots..."};
     cycle.delay = 1.2f;
 
-    auto& version = ui::MakeText("Version", root, {1.0f, 0.0f}, {-170, 50}, {300, 60}, "", 36,
-                                 pal::kSteel.WithAlpha(0.8f), TextAnchor::MiddleRight);
+    auto& version = ui::MakeText({.name = "Version",
+                                  .parent = root,
+                                  .anchor = {1.0f, 0.0f},
+                                  .position = {-170, 50},
+                                  .size = {300, 60},
+                                  .fontSize = 36,
+                                  .color = pal::kSteel.WithAlpha(0.8f),
+                                  .alignment = TextAnchor::MiddleRight});
     version.gameObject().AddComponent<GameVersionInfoTextView>().text = version;
 }
 
@@ -137,27 +168,49 @@ void BuildIntroScene() {
         GameObject& card = ui::MakeFullScreen("Card" + std::to_string(n), root);
         auto& group = card.AddComponent<engine::ui::CanvasGroup>();
         group.alpha = 0.0f;
-        ui::MakeText("Step", card.transform(), {0.5f, 0.66f}, {0, 0}, {900, 80},
-                     std::to_string(n + 1) + " / " + std::to_string(std::size(kCards)), 44,
-                     pal::kGold);
-        ui::MakeText("Title", card.transform(), {0.5f, 0.57f}, {0, 0}, {1000, 140}, c.title, 92,
-                     pal::kBone, TextAnchor::MiddleCenter, true);
-        ui::MakeText("Body", card.transform(), {0.5f, 0.45f}, {0, 0}, {960, 260}, c.body, 46,
-                     pal::kSteel);
+        ui::MakeText({.name = "Step",
+                      .parent = card,
+                      .anchor = {0.5f, 0.66f},
+                      .size = {900, 80},
+                      .text = std::to_string(n + 1) + " / " + std::to_string(std::size(kCards)),
+                      .fontSize = 44,
+                      .color = pal::kGold});
+        ui::MakeText({.name = "Title",
+                      .parent = card,
+                      .anchor = {0.5f, 0.57f},
+                      .size = {1000, 140},
+                      .text = c.title,
+                      .fontSize = 92,
+                      .bold = true});
+        ui::MakeText({.name = "Body",
+                      .parent = card,
+                      .anchor = {0.5f, 0.45f},
+                      .size = {960, 260},
+                      .text = c.body,
+                      .fontSize = 46,
+                      .color = pal::kSteel});
         card.SetActive(false);
         cards.cards.push_back(group);
         ++n;
     }
-    ui::MakeText("Hint", root, {0.5f, 0.12f}, {0, 0}, {900, 70}, "tap to continue", 40,
-                 pal::kSteel.WithAlpha(0.7f));
+    ui::MakeText({.name = "Hint",
+                  .parent = root,
+                  .anchor = {0.5f, 0.12f},
+                  .size = {900, 70},
+                  .text = "tap to continue",
+                  .fontSize = 40,
+                  .color = pal::kSteel.WithAlpha(0.7f)});
 
     // The closing fade covers everything; it switches on the loading label as it ends.
     GameObject& fadeCanvas = ui::MakeCanvas("FadeCanvas", 10);
     GameObject& fade = ui::MakeFullScreen("Fade", fadeCanvas.transform());
     auto& black = fade.AddComponent<engine::ui::Image>();
     black.color = engine::Color{0, 0, 0, 0};
-    auto& loading = ui::MakeText("LoadingLabel", fadeCanvas.transform(), {0.5f, 0.5f}, {0, 0},
-                                 {900, 90}, "Loading...", 56, pal::kBone);
+    auto& loading = ui::MakeText({.name = "LoadingLabel",
+                                  .parent = fadeCanvas,
+                                  .size = {900, 90},
+                                  .text = "Loading...",
+                                  .fontSize = 56});
     loading.gameObject().SetActive(false);
     fade.SetActive(false);
     auto& changer = fade.AddComponent<SceneChanger>();
@@ -174,22 +227,43 @@ namespace {
 // child), the layout the sound manager expects.
 GameObject& MakeToggle(engine::Transform& parent, const char* name, const char* label, float y,
                        std::string_view setting) {
-    auto& bg = ui::MakeImage(name, parent, {0.5f, 0.5f}, {0, y}, {620, 150}, pal::kDusk);
-    bg.sprite = ui::Rounded(36);
+    auto& bg = ui::MakeImage({.name = name,
+                              .parent = parent,
+                              .position = {0, y},
+                              .size = {620, 150},
+                              .color = pal::kDusk,
+                              .sprite = ui::Rounded(36)});
     GameObject& button = bg.gameObject();
-    auto& face =
-        ui::MakeImage("Face", button.transform(), {0.5f, 0.5f}, {0, 0}, {600, 130}, pal::kSteel);
-    face.sprite = ui::Rounded(30);
-    face.raycastTarget = false;
-    auto& off = ui::MakeImage("OffMarker", face.transform(), {0.5f, 0.5f}, {0, 0}, {600, 130},
-                              pal::kInk.WithAlpha(0.75f));
-    off.sprite = ui::Rounded(30);
-    off.raycastTarget = false;
-    ui::MakeText("OffLabel", off.transform(), {0.85f, 0.5f}, {0, 0}, {160, 100}, "OFF", 48,
-                 pal::kBlood, TextAnchor::MiddleCenter, true);
+    auto& face = ui::MakeImage({.name = "Face",
+                                .parent = button,
+                                .size = {600, 130},
+                                .color = pal::kSteel,
+                                .sprite = ui::Rounded(30),
+                                .raycastTarget = false});
+    auto& off = ui::MakeImage({.name = "OffMarker",
+                               .parent = face,
+                               .size = {600, 130},
+                               .color = pal::kInk.WithAlpha(0.75f),
+                               .sprite = ui::Rounded(30),
+                               .raycastTarget = false});
+    ui::MakeText({.name = "OffLabel",
+                  .parent = off,
+                  .anchor = {0.85f, 0.5f},
+                  .size = {160, 100},
+                  .text = "OFF",
+                  .fontSize = 48,
+                  .color = pal::kBlood,
+                  .bold = true});
     off.gameObject().SetActive(false);
-    ui::MakeText("Label", face.transform(), {0.4f, 0.5f}, {0, 0}, {420, 110}, label, 60, pal::kInk,
-                 TextAnchor::MiddleLeft, true);
+    ui::MakeText({.name = "Label",
+                  .parent = face,
+                  .anchor = {0.4f, 0.5f},
+                  .size = {420, 110},
+                  .text = label,
+                  .fontSize = 60,
+                  .color = pal::kInk,
+                  .alignment = TextAnchor::MiddleLeft,
+                  .bold = true});
     auto& b = button.AddComponent<engine::ui::Button>();
     const std::string key(setting);
     b.onClick.AddListener([key] {
@@ -207,41 +281,60 @@ void BuildPlainGameScene() {
     ui::MakeBackdropCamera(engine::Color::Hex(0x4a90d9), engine::Color::Hex(0xcfe6f5));
 
     GameObject& canvas = ui::MakeCanvas("GameCanvas");
-    ui::MakeText("LevelNumber", canvas.transform(), {0.5f, 0.88f}, {0, 0}, {900, 140},
-                 "Level " + std::to_string(GameManager::currentLevel), 96, pal::kInk,
-                 TextAnchor::MiddleCenter, true);
+    ui::MakeText({.name = "LevelNumber",
+                  .parent = canvas,
+                  .anchor = {0.5f, 0.88f},
+                  .size = {900, 140},
+                  .text = "Level " + std::to_string(GameManager::currentLevel),
+                  .fontSize = 96,
+                  .color = pal::kInk,
+                  .bold = true});
 
     // Settings: a gear button opens the panel with the three toggles.
     GameObject& panel = ui::MakeFullScreen("SettingsPanel", canvas.transform());
     panel.AddComponent<engine::ui::Image>().color = pal::kNight.WithAlpha(0.8f);
-    ui::MakeText("SettingsTitle", panel.transform(), {0.5f, 0.72f}, {0, 0}, {800, 120}, "Settings",
-                 90, pal::kBone, TextAnchor::MiddleCenter, true);
+    ui::MakeText({.name = "SettingsTitle",
+                  .parent = panel,
+                  .anchor = {0.5f, 0.72f},
+                  .size = {800, 120},
+                  .text = "Settings",
+                  .fontSize = 90,
+                  .bold = true});
     GameObject& soundBtn =
         MakeToggle(panel.transform(), "SoundBtn", "Sound", 180, SoundManager::kSound);
     GameObject& musicBtn =
         MakeToggle(panel.transform(), "MusicBtn", "Music", 0, SoundManager::kMusic);
     GameObject& hapticBtn =
         MakeToggle(panel.transform(), "HapticButton", "Vibration", -180, SoundManager::kHaptic);
-    auto& close = ui::MakeImage("CloseButton", panel.transform(), {0.5f, 0.5f}, {0, -420},
-                                {420, 130}, pal::kGold);
-    close.sprite = ui::Rounded(40);
-    ui::MakeText("CloseLabel", close.transform(), {0.5f, 0.5f}, {0, 0}, {400, 120}, "Close", 60,
-                 pal::kInk, TextAnchor::MiddleCenter, true);
     engine::Ref<GameObject> panelRef(panel);
-    close.gameObject().AddComponent<engine::ui::Button>().onClick.AddListener([panelRef] {
-        if (SoundManager::instance) SoundManager::instance->ButtonClickedPlay();
-        if (auto* p = panelRef.get()) p->SetActive(false);
-    });
-    auto& gear = ui::MakeImage("SettingButton", canvas.transform(), {1.0f, 1.0f}, {-100, -100},
-                               {130, 130}, pal::kDusk.WithAlpha(0.85f));
-    gear.sprite = ui::Rounded(65);
-    auto& gearIcon = ui::MakeText("Icon", gear.transform(), {0.5f, 0.5f}, {0, 0}, {130, 130},
-                                  "\xEF\x80\x93", 80, pal::kBone);  // the icon font's cog
-    gearIcon.font = engine::ui::Text::Font::Icons;
-    gear.gameObject().AddComponent<engine::ui::Button>().onClick.AddListener([panelRef] {
-        if (SoundManager::instance) SoundManager::instance->ButtonClickedPlay();
-        if (auto* p = panelRef.get()) p->SetActive(true);
-    });
+    ui::MakeButton({.name = "CloseButton",
+                    .parent = panel,
+                    .position = {0, -420},
+                    .size = {420, 130},
+                    .sprite = ui::Rounded(40),
+                    .label = "Close",
+                    .onClick = [panelRef] {
+                        if (SoundManager::instance) SoundManager::instance->ButtonClickedPlay();
+                        if (auto* p = panelRef.get()) p->SetActive(false);
+                    }});
+    auto& gear = ui::MakeButton({.name = "SettingButton",
+                                 .parent = canvas,
+                                 .anchor = {1.0f, 1.0f},
+                                 .position = {-100, -100},
+                                 .size = {130, 130},
+                                 .color = pal::kDusk.WithAlpha(0.85f),
+                                 .sprite = ui::Rounded(65),
+                                 .onClick = [panelRef] {
+                                     if (SoundManager::instance)
+                                         SoundManager::instance->ButtonClickedPlay();
+                                     if (auto* p = panelRef.get()) p->SetActive(true);
+                                 }});
+    ui::MakeText({.name = "Icon",
+                  .parent = gear,
+                  .size = {130, 130},
+                  .text = "\xEF\x80\x93",  // the icon font's cog
+                  .fontSize = 80,
+                  .font = engine::ui::Text::Font::Icons});
     panel.SetActive(false);
 
     // Sound: the sources live on the manager's object; clips are synthesised.
@@ -262,7 +355,7 @@ void BuildPlainGameScene() {
     sm.SoundBtn = soundBtn;
     sm.MusicBtn = musicBtn;
     sm.HapticButton = hapticBtn;
-    sm.UseSynthesizedClips();
+    UseSynthesizedClips(sm);
 }
 
 }  // namespace content

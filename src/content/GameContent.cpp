@@ -1,16 +1,18 @@
 #include "content/GameContent.h"
 
-#include "content/BuildInfo.h"
 #include "content/DemoScene.h"
 #include "content/EmbeddedData.h"
 #include "content/FlowScenes.h"
+#include "core/BuildInfo.h"
+#include "core/SceneId.h"
 #include "engine/Engine.h"
 #include "engine/resource/Resources.h"
 
 namespace content {
 
 void RegisterResources() {
-    engine::Resources::RegisterText("build_number", std::string(BuildNumberResourceText()));
+    engine::Resources::RegisterText("build_number",
+                                    std::string(marrow_build::BuildNumberResourceText()));
     for (const EmbeddedFile& f : EmbeddedDataFiles()) {
         engine::Resources::RegisterText(std::string(f.name), std::string(f.text));
     }
@@ -19,10 +21,10 @@ void RegisterResources() {
 void RegisterGameContent() {
     RegisterResources();
     engine::World& w = engine::World::Current();
-    w.RegisterScene(0, "Loading", BuildLoadingScene);
-    w.RegisterScene(1, "Intro", BuildIntroScene);
-    w.RegisterScene(2, "Game", BuildPlainGameScene);
-    RegisterDemoScene(kDemoScene);
+    w.RegisterScene(SceneId::Loading, "Loading", BuildLoadingScene);
+    w.RegisterScene(SceneId::Intro, "Intro", BuildIntroScene);
+    w.RegisterScene(SceneId::Game, "Game", BuildPlainGameScene);
+    RegisterDemoScene(SceneId::Demo);
 }
 
 }  // namespace content

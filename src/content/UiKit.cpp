@@ -20,40 +20,72 @@ GameObject& MakeCanvas(const std::string& name, int sortingOrder) {
     return go;
 }
 
-GameObject& MakeFullScreen(const std::string& name, engine::Transform& parent) {
-    GameObject& go = engine::ui::CreateUiObject(name, &parent);
+GameObject& MakeFullScreen(const std::string& name, Parent parent) {
+    GameObject& go = engine::ui::CreateUiObject(name, parent.get());
     engine::ui::RectOf(go).StretchToParent();
     return go;
 }
 
-GameObject& MakeRect(const std::string& name, engine::Transform& parent, Vec2 anchor, Vec2 position,
-                     Vec2 size) {
-    GameObject& go = engine::ui::CreateUiObject(name, &parent);
+namespace {
+GameObject& Place(const std::string& name, Parent parent, Vec2 anchor, Vec2 position, Vec2 size,
+                  Vec2 pivot) {
+    GameObject& go = engine::ui::CreateUiObject(name, parent.get());
     auto& r = engine::ui::RectOf(go);
     r.anchorMin = r.anchorMax = anchor;
+    r.pivot = pivot;
     r.anchoredPosition = position;
     r.sizeDelta = size;
     return go;
 }
+}  // namespace
 
-engine::ui::Image& MakeImage(const std::string& name, engine::Transform& parent, Vec2 anchor,
-                             Vec2 position, Vec2 size, engine::Color color) {
-    auto& image = MakeRect(name, parent, anchor, position, size).AddComponent<engine::ui::Image>();
-    image.color = color;
+GameObject& MakeRect(const RectDef& d) {
+    return Place(d.name, d.parent, d.anchor, d.position, d.size, d.pivot);
+}
+
+engine::ui::Image& MakeImage(const ImageDef& d) {
+    auto& image = Place(d.name, d.parent, d.anchor, d.position, d.size, d.pivot)
+                      .AddComponent<engine::ui::Image>();
+    image.color = d.color;
+    image.sprite = d.sprite;
+    image.raycastTarget = d.raycastTarget;
     return image;
 }
 
-engine::ui::Text& MakeText(const std::string& name, engine::Transform& parent, Vec2 anchor,
-                           Vec2 position, Vec2 size, const std::string& text, int fontSize,
-                           engine::Color color, engine::ui::TextAnchor alignment, bool bold) {
-    auto& t = MakeRect(name, parent, anchor, position, size).AddComponent<engine::ui::Text>();
-    t.text = text;
-    t.fontSize = fontSize;
-    t.color = color;
-    t.alignment = alignment;
-    t.bold = bold;
+engine::ui::Text& MakeText(const TextDef& d) {
+    auto& t = Place(d.name, d.parent, d.anchor, d.position, d.size, d.pivot)
+                  .AddComponent<engine::ui::Text>();
+    t.text = d.text;
+    t.fontSize = d.fontSize;
+    t.color = d.color;
+    t.alignment = d.alignment;
+    t.bold = d.bold;
+    t.font = d.font;
     t.raycastTarget = false;
     return t;
+}
+
+engine::ui::Button& MakeButton(const ButtonDef& d) {
+    auto& image = MakeImage({.name = d.name,
+                             .parent = d.parent,
+                             .anchor = d.anchor,
+                             .position = d.position,
+                             .size = d.size,
+                             .pivot = d.pivot,
+                             .color = d.color,
+                             .sprite = d.sprite});
+    if (!d.label.empty()) {
+        MakeText({.name = "Label",
+                  .parent = image,
+                  .size = d.size,
+                  .text = d.label,
+                  .fontSize = d.labelSize,
+                  .color = d.labelColor,
+                  .bold = d.labelBold});
+    }
+    auto& button = image.gameObject().AddComponent<engine::ui::Button>();
+    if (d.onClick) button.onClick.AddListener(d.onClick);
+    return button;
 }
 
 engine::ui::SpritePtr Rounded(float radius) {

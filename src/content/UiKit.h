@@ -1,5 +1,14 @@
 #pragma once
-// Small builders for the UI the scenes are made of, with the game's palette.
+// Small builders for the UI the scenes are made of, with the game's palette. Each builder takes
+// a definition with defaults, filled with designated initialisers in declaration order:
+//
+//   ui::MakeText({.name = "Title", .parent = panel, .anchor = {0.5f, 0.8f},
+//                 .size = {900, 140}, .text = "Settings", .fontSize = 90, .bold = true});
+//
+// Every member has a default (`{}` where the type's own is meant), so any of them may be left out.
+#include <concepts>
+#include <cstddef>
+#include <functional>
 #include <string>
 
 #include "engine/base/Math.h"
@@ -18,25 +27,89 @@ inline const engine::Color kSteel = engine::Color::Hex(0x7f93b5);
 inline const engine::Color kInk = engine::Color::Hex(0x1b1b24);
 }  // namespace palette
 
+// Where an element goes: a transform, a game object or a component's object. None makes a root
+// object (only canvases are roots).
+class Parent {
+  public:
+    Parent() = default;
+    Parent(std::nullptr_t) {}
+    Parent(engine::Transform& t) : transform_(&t) {}
+    Parent(engine::GameObject& go) : transform_(&go.transform()) {}
+    template <std::derived_from<engine::Component> C>
+    Parent(C& c) : transform_(&c.transform()) {}
+    engine::Transform* get() const { return transform_; }
+
+  private:
+    engine::Transform* transform_ = nullptr;
+};
+
+// An anchored rectangle: `position` is the pivot's offset from the anchor point of the parent
+// (fractions 0..1 of it), in canvas units.
+struct RectDef {
+    std::string name = "Rect";
+    Parent parent{};
+    engine::Vec2 anchor{0.5f, 0.5f};
+    engine::Vec2 position{0.0f, 0.0f};
+    engine::Vec2 size{100.0f, 100.0f};
+    engine::Vec2 pivot{0.5f, 0.5f};
+};
+
+// A coloured rectangle or sprite; it takes the pointer unless told otherwise.
+struct ImageDef {
+    std::string name = "Image";
+    Parent parent{};
+    engine::Vec2 anchor{0.5f, 0.5f};
+    engine::Vec2 position{0.0f, 0.0f};
+    engine::Vec2 size{100.0f, 100.0f};
+    engine::Vec2 pivot{0.5f, 0.5f};
+    engine::Color color = engine::Color::White();
+    engine::ui::SpritePtr sprite{};  // none: a plain rectangle
+    bool raycastTarget = true;
+};
+
+// A label; it lets the pointer through to what lies below.
+struct TextDef {
+    std::string name = "Text";
+    Parent parent{};
+    engine::Vec2 anchor{0.5f, 0.5f};
+    engine::Vec2 position{0.0f, 0.0f};
+    engine::Vec2 size{600.0f, 100.0f};
+    engine::Vec2 pivot{0.5f, 0.5f};
+    std::string text{};
+    int fontSize = 48;
+    engine::Color color = palette::kBone;
+    engine::ui::TextAnchor alignment = engine::ui::TextAnchor::MiddleCenter;
+    bool bold = false;
+    engine::ui::Text::Font font = engine::ui::Text::Font::Sans;
+};
+
+// An image that clicks, with an optional centred label (a child named "Label").
+struct ButtonDef {
+    std::string name = "Button";
+    Parent parent{};
+    engine::Vec2 anchor{0.5f, 0.5f};
+    engine::Vec2 position{0.0f, 0.0f};
+    engine::Vec2 size{420.0f, 130.0f};
+    engine::Vec2 pivot{0.5f, 0.5f};
+    engine::Color color = palette::kGold;
+    engine::ui::SpritePtr sprite{};
+    std::string label{};
+    int labelSize = 60;
+    engine::Color labelColor = palette::kInk;
+    bool labelBold = true;
+    std::function<void()> onClick{};
+};
+
 // A root canvas at the 1080x1920 reference resolution, matched on width.
 engine::GameObject& MakeCanvas(const std::string& name, int sortingOrder = 0);
 
 // A rectangle stretched over the whole parent.
-engine::GameObject& MakeFullScreen(const std::string& name, engine::Transform& parent);
+engine::GameObject& MakeFullScreen(const std::string& name, Parent parent);
 
-// An anchored rectangle: anchor point in the parent (0..1), position from it, size.
-engine::GameObject& MakeRect(const std::string& name, engine::Transform& parent,
-                             engine::Vec2 anchor, engine::Vec2 position, engine::Vec2 size);
-
-engine::ui::Image& MakeImage(const std::string& name, engine::Transform& parent,
-                             engine::Vec2 anchor, engine::Vec2 position, engine::Vec2 size,
-                             engine::Color color);
-
-engine::ui::Text& MakeText(const std::string& name, engine::Transform& parent, engine::Vec2 anchor,
-                           engine::Vec2 position, engine::Vec2 size, const std::string& text,
-                           int fontSize, engine::Color color,
-                           engine::ui::TextAnchor alignment = engine::ui::TextAnchor::MiddleCenter,
-                           bool bold = false);
+engine::GameObject& MakeRect(const RectDef& def);
+engine::ui::Image& MakeImage(const ImageDef& def);
+engine::ui::Text& MakeText(const TextDef& def);
+engine::ui::Button& MakeButton(const ButtonDef& def);
 
 // A white rounded-rectangle sprite (tinted by the image colour), shared per radius.
 engine::ui::SpritePtr Rounded(float radius);

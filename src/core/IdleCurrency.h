@@ -2,11 +2,16 @@
 // IdleCurrency: every coin amount, price and earning of the game. An amount is
 // mantissa x 10^exponent with a double mantissa (normally in [0.1, 1)) and an int exponent.
 //
-// Mapping of the original value type to C++:
-// - The platform "decimal" type has no C++ counterpart; long double stands in for it. Like
-//   decimal it is first narrowed to double and then goes through the scaling rule.
-// - "char" of the original is a UTF-16 code unit, char16_t here. Integer types of every width
-//   convert implicitly; floating types only explicitly, as in the original.
+// Design notes:
+// - long double is accepted as an operand so that callers holding the widest floating type
+//   need no cast of their own, but it is narrowed to double before the scaling rule: its width
+//   differs between platforms (80 bits on x86, 128 on 64-bit ARM Linux, 64 elsewhere), and an
+//   amount must come out the same on every one of them.
+// - The character conversion is to char16_t: a character amount is an unsigned 16-bit code
+//   unit (0..65535), and char16_t has exactly that range everywhere, while plain char is 8 bits
+//   and signed on some platforms; plain char is text and never taken as a number. Integer
+//   types of every width convert implicitly; floating types only explicitly, so a rounding
+//   step is always visible where it happens.
 // - Division by a zero amount throws DivideByZeroError (a std::domain_error), narrowing out of
 //   range throws std::overflow_error, comparing against an unsupported object throws
 //   std::invalid_argument.
@@ -200,9 +205,12 @@ inline IdleCurrency operator/(const IdleCurrency& a, const IdleCurrency& b) {
     return IdleCurrency::Divide(a, b);
 }
 
-// A float or integer operand goes through the scaling rule first. A double operand must be
-// made a currency explicitly: the original only mixes in float and int, and a silent double
-// would give other mantissa bits than the float the original code used.
+// A float or integer operand goes through the scaling rule first. The game's multipliers and
+// prices are floats and ints, and their amounts must keep the mantissa bits that the float
+// gives. A double operand is deleted rather than converted: silently narrowing it to float
+// would lose precision the caller wrote, and taking it as double would give other mantissa
+// bits than the same literal as a float (1.1 against 1.1f). Write IdleCurrency(x) to mix in a
+// double on purpose.
 #define MARROW_CURRENCY_MIXED_OPERATOR(op, fn)                               \
     inline IdleCurrency operator op(const IdleCurrency& a, float b) {        \
         return IdleCurrency::fn(a, IdleCurrency(b));                         \

@@ -22,7 +22,7 @@ std::string Describe(const engine::AdPlacement& p) {
 }  // namespace
 
 void AdsManager::Awake() {
-    instance = this;
+    singleton_.Claim(*this);
     engine::DontDestroyOnLoad(gameObject());
 }
 
@@ -35,7 +35,6 @@ void AdsManager::OnDisable() {
 
 void AdsManager::OnDestroy() {
     Unsubscribe();
-    if (instance == this) instance = nullptr;
 }
 
 void AdsManager::Start() {

@@ -7,9 +7,11 @@
 
 #include "engine/base/Signal.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/SceneSingleton.h"
 
 class AdsManager : public engine::Component {
   public:
+    // The one AdsManager; it survives scene loads (see engine::SceneSingleton).
     static inline AdsManager* instance = nullptr;
     // The build's application key (9 hex characters), set by the app from its settings.
     static inline std::string appKey;
@@ -30,6 +32,7 @@ class AdsManager : public engine::Component {
     void OnApplicationPause(bool paused) override;
 
   private:
+    engine::SceneSingleton<AdsManager> singleton_{instance, "AdsManager"};
     void Subscribe();
     void Unsubscribe();
     std::vector<std::function<void()>> unsubscribe_;

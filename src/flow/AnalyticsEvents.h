@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "track/EnumManager.h"
+#include "core/EnumManager.h"
 
 namespace AnalyticsEvents {
 

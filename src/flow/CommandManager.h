@@ -3,10 +3,10 @@
 #include <array>
 #include <memory>
 
+#include "core/EnemyData.h"
 #include "engine/base/Math.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
-#include "track/EnemyData.h"
 
 class CommandManager {
   public:

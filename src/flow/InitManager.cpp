@@ -4,8 +4,9 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "content/BuildInfo.h"
+#include "core/BuildInfo.h"
 #include "core/Constant.h"
+#include "core/SceneId.h"
 #include "engine/base/Log.h"
 #include "engine/base/Math.h"
 #include "engine/base/Time.h"
@@ -43,15 +44,15 @@ float InitManager::GetProgressSliderValue() const {
 }
 
 int InitManager::ChooseScene() {
-    int scene = 0;
+    int scene = SceneId::Loading;
     if (VantorInit::variantType == VarientTypes::TapVariant) {
         if (!Constant::HasKey_FirstTime()) Constant::Set_FirstTime(1);
-        scene = 2;
+        scene = SceneId::Game;
     } else if (VantorInit::variantType == VarientTypes::TurnBasedFightWithSkillAndButtonsFight) {
         if (Constant::HasKey_FirstTime()) {
-            scene = 2;
+            scene = SceneId::Game;
         } else {
-            scene = 1;
+            scene = SceneId::Intro;
             Constant::Set_FirstTime(1);
             AnalyticsEvents::IntroStart();
         }
@@ -59,16 +60,15 @@ int InitManager::ChooseScene() {
     return scene;
 }
 
+void InitManager::Awake() {
+    singleton_.Claim(*this);
+}
+
 void InitManager::Start() {
     UpdateSliderAndText(0.0f);
-    instance = this;
     engine::Log::Info("Game Start");
     AnalyticsEvents::GameOpen();
     StartCoroutine(LoadSequence());
-}
-
-void InitManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
 }
 
 engine::Routine InitManager::LoadSequence() {
@@ -124,7 +124,7 @@ engine::Routine SceneChanger::Fade(bool toBlack) {
             i += engine::Time::deltaTime();
         }
         if (auto* view = loadingTextView.get()) view->SetActive(true);
-        engine::World::Current().LoadScene(2);
+        engine::World::Current().LoadScene(SceneId::Game);
     } else {
         float i = 1.0f;
         while (i >= 0.0f) {
@@ -183,7 +183,7 @@ void SceneLoadingTextAnimation::OnDestroy() {
 // =================================================================================================
 
 std::string GameVersionNumberUtility::version() {
-    return std::string(content::VersionText());
+    return std::string(marrow_build::VersionText());
 }
 
 std::string GameVersionNumberUtility::buildNumber() {

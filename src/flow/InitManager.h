@@ -6,10 +6,12 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/SceneSingleton.h"
 #include "engine/ui/Graphic.h"
 
 class InitManager : public engine::Component {
   public:
+    // The loading scene's one InitManager (see engine::SceneSingleton).
     static inline InitManager* instance = nullptr;
 
     engine::Ref<engine::ui::Image> progressSlider;
@@ -27,10 +29,11 @@ class InitManager : public engine::Component {
     // "NN%" for a progress value, as the bar text shows it.
     static std::string PercentText(float progress);
 
+    void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 
   private:
+    engine::SceneSingleton<InitManager> singleton_{instance, "InitManager"};
     engine::Routine LoadSequence();
 };
 

@@ -5,18 +5,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Templates.h"
 
-EffectManager* EffectManager::instance = nullptr;
-
-EffectManager::~EffectManager() {
-    if (instance == this) instance = nullptr;
-}
-
 void EffectManager::Awake() {
-    instance = this;
-}
-
-void EffectManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    singleton_.Claim(*this);
 }
 
 engine::GameObject* EffectManager::Spawn(const TemplateRef& effect, const engine::Vec3& position,

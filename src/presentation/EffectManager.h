@@ -10,6 +10,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Routine.h"
+#include "engine/scene/SceneSingleton.h"
 
 namespace engine {
 class GameObject;
@@ -21,7 +22,8 @@ using TemplateRef = std::string;
 
 class EffectManager : public engine::Component {
   public:
-    static EffectManager* instance;
+    // The scene's one EffectManager (see engine::SceneSingleton).
+    static inline EffectManager* instance = nullptr;
 
     TemplateRef moneyEffectWhenCollideWithPlus;
     TemplateRef goldBoneCollection;
@@ -37,9 +39,7 @@ class EffectManager : public engine::Component {
     std::vector<engine::Ref<engine::GameObject>> CoinFallingEffect;
     TemplateRef DustDirtyEffect;
 
-    ~EffectManager() override;
     void Awake() override;
-    void OnDestroy() override;
 
     // Clone the template at a world position, unrotated, and start its particle system. The
     // three differ only in which family of effects calls them. They return the clone, or
@@ -56,6 +56,7 @@ class EffectManager : public engine::Component {
     void PlayParticleOnly(int i);
 
   private:
+    engine::SceneSingleton<EffectManager> singleton_{instance, "EffectManager"};
     engine::GameObject* Spawn(const TemplateRef& effect, const engine::Vec3& position,
                               engine::Transform* parent);
     engine::Routine SwitchOffLater(engine::Ref<engine::GameObject> effect);

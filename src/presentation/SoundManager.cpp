@@ -2,15 +2,12 @@
 
 #include <string>
 
-#include "engine/audio/SoundSynth.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/services/Services.h"
 
 using engine::PlayerPrefs;
-
-SoundManager* SoundManager::instance = nullptr;
 
 namespace {
 
@@ -42,11 +39,8 @@ void SetMute(const engine::Ref<engine::AudioSource>& source, bool mute) {
 
 }  // namespace
 
-SoundManager::~SoundManager() {
-    if (instance == this) instance = nullptr;
-}
-
 void SoundManager::Awake() {
+    singleton_.Claim(*this);
     for (std::string_view key : {kMusic, kSound, kHaptic}) {
         if (!PlayerPrefs::HasKey(key)) PlayerPrefs::SetInt(key, 1);
     }
@@ -55,11 +49,6 @@ void SoundManager::Awake() {
         if (engine::AudioSource* music = audioSource.get()) music->Play();
         if (engine::AudioSource* running = audioSource_Running.get()) running->Play();
     }
-    instance = this;
-}
-
-void SoundManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
 }
 
 // ---- playing -----------------------------------------------------------------------------------
@@ -173,34 +162,4 @@ SoundManager::Clip SoundManager::RandomRobotHit() const {
     if (robotHitPlayer.empty()) return nullptr;
     return robotHitPlayer[static_cast<std::size_t>(
         engine::Random::Range(0, static_cast<int>(robotHitPlayer.size())))];
-}
-
-void SoundManager::UseSynthesizedClips() {
-    using engine::SynthesizeClip;
-    CollectedsoundClips.assign(kBodyPartCount, SynthesizeClip("pop"));
-    LoosesoundClips.assign(kBodyPartCount, SynthesizeClip("thud"));
-    robotHitPlayer = {SynthesizeClip("hit"), SynthesizeClip("crash")};
-    buttonClick = SynthesizeClip("click");
-    goldenBoneCollection = SynthesizeClip("coin");
-    fightSound = SynthesizeClip("whoosh");
-    winningSound = SynthesizeClip("win");
-    moneySound = SynthesizeClip("money");
-    trampolineJump = SynthesizeClip("bounce");
-    wallCollision = SynthesizeClip("crash");
-    skillCollection = SynthesizeClip("skill");
-    upgradeSkillEarningOrgan = SynthesizeClip("upgrade");
-    ready = SynthesizeClip("countdown");
-    set = SynthesizeClip("countdown");
-    fight = SynthesizeClip("fight");
-    finishHim = SynthesizeClip("finish");
-
-    auto loopIfEmpty = [](const engine::Ref<engine::AudioSource>& source, const char* clipName) {
-        engine::AudioSource* s = source.get();
-        if (!s || s->clip) return;
-        s->clip = SynthesizeClip(clipName);
-        s->loop = true;
-    };
-    loopIfEmpty(audioSource, "music");
-    loopIfEmpty(audioSource_Running, "step");
-    loopIfEmpty(audioSource_swipping, "whoosh");
 }

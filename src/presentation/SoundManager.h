@@ -12,13 +12,14 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/SceneSingleton.h"
 
 class SoundManager : public engine::Component {
   public:
     using Clip = std::shared_ptr<engine::AudioClip>;
 
-    // The last one created; cleared when that one goes.
-    static SoundManager* instance;
+    // The scene's one SoundManager (see engine::SceneSingleton).
+    static inline SoundManager* instance = nullptr;
 
     static constexpr std::string_view kSound = "Sound";
     static constexpr std::string_view kMusic = "Music";
@@ -57,10 +58,8 @@ class SoundManager : public engine::Component {
     engine::Ref<engine::GameObject> MusicBtn;
     engine::Ref<engine::GameObject> HapticButton;
 
-    ~SoundManager() override;
     // Writes missing settings as 1, shows the markers, starts the music when it is on.
     void Awake() override;
-    void OnDestroy() override;
 
     // ---- playing: each sets the source's clip and plays it from the start, only while "Sound"
     // is 1 --------------------------------------------------------------------------------------
@@ -90,11 +89,8 @@ class SoundManager : public engine::Component {
     // One of robotHitPlayer at random; nullptr when the list is empty.
     Clip RandomRobotHit() const;
 
-    // Fills every clip field (and the music, running and swipe sources that have no clip yet)
-    // with synthesised sounds; the content builder calls it before the object wakes.
-    void UseSynthesizedClips();
-
   private:
+    engine::SceneSingleton<SoundManager> singleton_{instance, "SoundManager"};
     void PlayOn(const engine::Ref<engine::AudioSource>& source, const Clip& clip,
                 const char* sourceName);
 };

@@ -4,6 +4,7 @@
 // named here, and whoever calls through a field includes the view's own header.
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/SceneSingleton.h"
 
 class DamageEffectView;
 class SkillFallingEffectView;
@@ -11,8 +12,8 @@ class CoinEffect_Midpath;
 
 class UIManager : public engine::Component {
   public:
-    // The last one created; cleared when that one goes.
-    static UIManager* Instance;
+    // The scene's one UIManager (see engine::SceneSingleton).
+    static inline UIManager* Instance = nullptr;
 
     engine::Ref<DamageEffectView> damageEffectView;
     engine::Ref<SkillFallingEffectView> skillFallingEffectView;
@@ -20,7 +21,8 @@ class UIManager : public engine::Component {
     engine::Ref<CoinEffect_Midpath> mainCashCollectionEffect;
     engine::Ref<CoinEffect_Midpath> goldBoneCollectionEffect;
 
-    ~UIManager() override;
     void Awake() override;
-    void OnDestroy() override;
+
+  private:
+    engine::SceneSingleton<UIManager> singleton_{Instance, "UIManager"};
 };

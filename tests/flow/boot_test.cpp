@@ -3,6 +3,7 @@
 #include "content/FlowScenes.h"
 #include "content/GameContent.h"
 #include "core/Constant.h"
+#include "core/SceneId.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/resource/Resources.h"
 #include "engine/services/Services.h"
@@ -115,14 +116,14 @@ class BootScene : public testing_support::EngineTest {
 
 TEST_F(BootScene, FreshControlVariantShowsIntroOnce) {
     VantorInit::variantID = 0;
-    world().LoadScene(0);
+    world().LoadScene(SceneId::Loading);
     std::vector<std::string> shown;
     auto* text = world().Find("ProgressText")->GetComponent<engine::ui::Text>();
-    for (int i = 0; i < 200 && world().activeSceneIndex() == 0; ++i) {
+    for (int i = 0; i < 200 && world().activeSceneIndex() == SceneId::Loading; ++i) {
         Frames(1);
-        if (world().activeSceneIndex() == 0) shown.push_back(text->text);
+        if (world().activeSceneIndex() == SceneId::Loading) shown.push_back(text->text);
     }
-    ASSERT_EQ(world().activeSceneIndex(), 1);
+    ASSERT_EQ(world().activeSceneIndex(), SceneId::Intro);
     EXPECT_EQ(Constant::Get_FirstTime(), 1);
     EXPECT_EQ(analytics->Names(), (std::vector<std::string>{"Game_Open", "Intro_Start"}));
     // The bar showed 40 % at the end of the fake phase and 100 % before the switch, never more.
@@ -134,23 +135,23 @@ TEST_F(BootScene, FreshControlVariantShowsIntroOnce) {
     EXPECT_NE(world().Find("AdsManager"), nullptr);
 
     // The intro ends in the game scene after its cards and fade.
-    EXPECT_GT(RunUntilSceneLeaves(1, 30 * 30), 0);
-    EXPECT_EQ(world().activeSceneIndex(), 2);
+    EXPECT_GT(RunUntilSceneLeaves(SceneId::Intro, 30 * 30), 0);
+    EXPECT_EQ(world().activeSceneIndex(), SceneId::Game);
     EXPECT_THAT(analytics->Names(), Contains("Intro_End"));
 
     // A second start goes straight to the game scene with no intro event.
     analytics->events.clear();
-    world().LoadScene(0);
-    EXPECT_GT(RunUntilSceneLeaves(0, 200), 0);
-    EXPECT_EQ(world().activeSceneIndex(), 2);
+    world().LoadScene(SceneId::Loading);
+    EXPECT_GT(RunUntilSceneLeaves(SceneId::Loading, 200), 0);
+    EXPECT_EQ(world().activeSceneIndex(), SceneId::Game);
     EXPECT_EQ(analytics->Names(), std::vector<std::string>{"Game_Open"});
 }
 
 TEST_F(BootScene, FreshTapVariantSkipsIntro) {
     VantorInit::variantID = 2;
-    world().LoadScene(0);
-    EXPECT_GT(RunUntilSceneLeaves(0, 200), 0);
-    EXPECT_EQ(world().activeSceneIndex(), 2);
+    world().LoadScene(SceneId::Loading);
+    EXPECT_GT(RunUntilSceneLeaves(SceneId::Loading, 200), 0);
+    EXPECT_EQ(world().activeSceneIndex(), SceneId::Game);
     EXPECT_EQ(Constant::Get_FirstTime(), 1);
     EXPECT_EQ(analytics->Names(), std::vector<std::string>{"Game_Open"});
     EXPECT_TRUE(VantorInit::IsFeatureEnable(GameFeatureType::Feature_1));

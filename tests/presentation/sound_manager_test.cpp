@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/audio/SoundSynth.h"
+#include "content/GameSounds.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/services/Services.h"
 #include "presentation/SoundManager.h"
@@ -51,7 +51,7 @@ class SoundManagerTest : public EngineTest {
         sm.SoundBtn = button("SoundBtn", soundOff);
         sm.MusicBtn = button("MusicBtn", musicOff);
         sm.HapticButton = button("HapticButton", hapticOff);
-        sm.UseSynthesizedClips();
+        content::UseSynthesizedClips(sm);
         root.SetActive(true);
         return sm;
     }
@@ -76,7 +76,7 @@ TEST_F(SoundManagerTest, FirstLaunchTurnsEverythingOnAndStartsTheMusic) {
     EXPECT_FALSE(hapticOff->activeSelf());
     EXPECT_TRUE(music->isPlaying());
     EXPECT_TRUE(running->isPlaying());
-    EXPECT_EQ(music->clip, engine::SynthesizeClip("music"));
+    EXPECT_EQ(music->clip, content::SynthesizeClip("music"));
     EXPECT_TRUE(music->loop);
     for (auto* s : Effects()) EXPECT_FALSE(s->isPlaying());
     Frames(3);
@@ -176,7 +176,7 @@ TEST_F(SoundManagerTest, EachPlayCutsOffItsSourceAndTheLastCallWins) {
     sm.MoneyAtFight();
     EXPECT_EQ(winning->clip, sm.moneySound);
     sm.PlayCollectedLooseSound(sm.CollectedClip(80));
-    EXPECT_EQ(fx1->clip, engine::SynthesizeClip("pop"));
+    EXPECT_EQ(fx1->clip, content::SynthesizeClip("pop"));
     EXPECT_TRUE(fx1->isPlaying());
     EXPECT_EQ(fx->clip, sm.set);
 }
@@ -256,7 +256,7 @@ TEST_F(SoundManagerTest, MissingSourcesAndMarkersAreReportedNotFatal) {
     sm.SoundBtn = &engine::GameObject::Create("button without marker");
     go.SetActive(true);
     EXPECT_TRUE(engine::Log::Contains("Sound button has no off marker", engine::LogLevel::Warning));
-    sm.UseSynthesizedClips();
+    content::UseSynthesizedClips(sm);
     sm.ButtonClickedPlay();
     sm.SoundMusicHapticHandler("Music");
     sm.SoundMusicHapticHandler("Music");

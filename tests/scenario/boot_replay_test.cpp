@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "content/GameContent.h"
+#include "core/SceneId.h"
 #include "engine/backend/HeadlessBackend.h"
 #include "engine/base/Random.h"
 #include "engine/input/Input.h"
@@ -41,7 +42,7 @@ Replay RunBoot() {
         }
         engine::HeadlessBackend backend(std::move(taps));
         backend.Init({});
-        eng.world().LoadScene(0);
+        eng.world().LoadScene(SceneId::Loading);
         for (int frame = 1; frame <= 400; ++frame) {
             engine::RunLoop(eng, backend, 1);
             if (frame == 60) r.atIntro = testing_support::HashWorld(eng.world());
@@ -60,7 +61,7 @@ Replay RunBoot() {
 TEST(BootReplay, SameInputSameWorld) {
     const Replay a = RunBoot();
     const Replay b = RunBoot();
-    EXPECT_EQ(a.finalScene, 2);
+    EXPECT_EQ(a.finalScene, SceneId::Game);
     EXPECT_EQ(a.events, (std::vector<std::string>{"Game_Open", "Intro_Start", "Intro_End"}));
     EXPECT_EQ(a.atIntro, b.atIntro);
     EXPECT_EQ(a.atEnd, b.atEnd);
@@ -71,8 +72,8 @@ TEST(BootReplay, SameInputSameWorld) {
 // builds. A change to the boot scenes, the intro or the game scene changes it on purpose:
 // check the new run, then put the printed values here.
 TEST(BootReplay, MatchesGoldenDigest) {
-    constexpr std::uint64_t kIntro = 0x47d8747b03f668d5ULL;
-    constexpr std::uint64_t kEnd = 0xa1082c6bea52942aULL;
+    constexpr std::uint64_t kIntro = 0xd27dd4afabd2f6eaULL;
+    constexpr std::uint64_t kEnd = 0xdb8c4ac8c270045bULL;
     const Replay r = RunBoot();
     EXPECT_EQ(r.atIntro, kIntro) << std::hex << "new intro digest 0x" << r.atIntro;
     EXPECT_EQ(r.atEnd, kEnd) << std::hex << "new end digest 0x" << r.atEnd;

@@ -30,6 +30,7 @@ double TweenCore::Span() const {
 
 bool TweenCore::TargetAlive() const {
     if (hasTarget && !Object::Find(target)) return false;
+    if (!OwnerAlive()) return false;
     return BoundAlive();
 }
 
@@ -66,8 +67,15 @@ void TweenCore::Advance(float scaledDelta, float unscaledDelta) {
 
 void TweenCore::Goto(double p, bool force) {
     const std::uint32_t mine = ++serial;
-    // A callback may kill the tween or move it (Complete); then this step is over.
-    auto interrupted = [&] { return serial != mine || !alive; };
+    // A callback may kill the tween, move it (Complete) or destroy its owner; then this step is
+    // over.
+    auto interrupted = [&] {
+        if (serial != mine || !alive) return true;
+        if (OwnerAlive()) return false;
+        alive = false;
+        return true;
+    };
+    if (interrupted()) return;  // an owner already gone: not one callback more
     position = p;
     if (!started) {
         if (!force && p + kEps < delay) return;
@@ -358,6 +366,15 @@ Self& TweenHandle<Self>::SetTarget(const Object& target) {
 }
 
 template <class Self>
+Self& TweenHandle<Self>::SetOwner(const Object& owner) {
+    if (core_) {
+        core_->hasBoundOwner = true;
+        core_->boundOwner = owner.id();
+    }
+    return self();
+}
+
+template <class Self>
 Self& TweenHandle<Self>::OnStart(std::function<void()> fn) {
     if (core_) core_->onStart = std::move(fn);
     return self();
@@ -424,6 +441,12 @@ float TweenHandle<Self>::Duration(bool includeLoops) const {
 template <class Self>
 int TweenHandle<Self>::CompletedLoops() const {
     return core_ ? core_->completedLoops : 0;
+}
+
+template <class Self>
+WaitUntil TweenHandle<Self>::WaitForCompletion() const {
+    std::shared_ptr<detail::TweenCore> core = core_;
+    return WaitUntil{[core] { return !core || !core->ActiveChain() || !core->TargetAlive(); }};
 }
 
 template <class Self>

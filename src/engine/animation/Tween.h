@@ -21,6 +21,14 @@
 // once its target is destroyed, and Tweens::Kill(obj) ends the tweens of obj and, when obj is
 // a game object, of its transform and components too.
 //
+// Owners: SetOwner binds a tween or delayed call to the object whose callbacks it carries (a
+// component animating something else). It ends quietly as soon as the owner is marked for
+// destruction, so no callback ever runs on a destroyed owner. Kill by target does not look at
+// owners.
+//
+// Routines wait for a tween with `co_await tween.WaitForCompletion();` (it resumes in the routine
+// phase after the tween completed or ended in any other way).
+//
 // Callbacks run in this order within one step: OnStart (once), OnUpdate, OnStepComplete (per
 // finished loop), OnComplete. When several tweens complete in one frame their callbacks run in
 // creation order. A tween that never completes (infinite loops) never calls OnComplete.
@@ -32,6 +40,7 @@
 #include "engine/animation/Ease.h"
 #include "engine/base/Math.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/Routine.h"
 
 namespace engine {
 
@@ -70,6 +79,9 @@ class TweenHandle {
     // Binds the tween to an object: it ends quietly when the object is destroyed and is found by
     // Tweens::Kill(object) (or by the object's game object).
     Self& SetTarget(const Object& target);
+    // Binds the callbacks to an owner: the tween ends quietly once the owner is marked for
+    // destruction (see the header comment).
+    Self& SetOwner(const Object& owner);
     Self& OnStart(std::function<void()> fn);
     Self& OnUpdate(std::function<void()> fn);
     Self& OnStepComplete(std::function<void()> fn);
@@ -86,6 +98,9 @@ class TweenHandle {
     // Length without the delay: of all loops (infinity when infinite), or of one loop.
     float Duration(bool includeLoops = true) const;
     int CompletedLoops() const;
+    // For co_await in a routine: resumes once the tween is no longer active (completed, killed,
+    // or ended with its target or owner). Checked once a frame, like WaitUntil.
+    WaitUntil WaitForCompletion() const;
 
     // ---- control ---------------------------------------------------------------------------
     // A tween inside a sequence is driven by it: Pause, Play and Complete on it do nothing,
@@ -223,8 +238,9 @@ class Tweens {
                       std::function<void(float)> setter, float endAlpha, float duration);
 
     // ---- calls and sequences ---------------------------------------------------------------
-    // Calls fn once after `delay` seconds (through its OnComplete). Bind it with SetTarget to
-    // have it cancelled by Kill(target) and by the target's destruction.
+    // Calls fn once after `delay` seconds (through its OnComplete). Bind it with SetOwner to
+    // have it cancelled by the owner's destruction, with SetTarget to have Kill(target) find it
+    // too.
     static Tween DelayedCall(float delay, std::function<void()> fn, bool ignoreTimeScale = false);
     static engine::Sequence Sequence();
 

@@ -12,7 +12,7 @@ struct BackendSettings {
     int width = 720;  // portrait 9:16
     int height = 1280;
     bool fullscreen = false;
-    std::string title = "Marrow";
+    std::string title;           // the window caption; the app names itself
     std::string screenshotPath;  // when set, the last frame is written there as PNG
 };
 

@@ -35,6 +35,8 @@ class Component : public Object {
     bool enabled() const { return enabled_; }
     void SetEnabled(bool value);
     bool isActiveAndEnabled() const { return isOn_; }
+    // Destroyed itself or with its object (still usable until the end of the frame).
+    bool markedForDestruction() const override;
 
     // ---- Lifecycle, in the order the engine calls them --------------------------------------
     // Once, when the object is first active after this component was added. Sibling components

@@ -51,6 +51,10 @@ Component::Component(const Component& other)
 
 Component::~Component() = default;
 
+bool Component::markedForDestruction() const {
+    return destroying_ || (owner_ && owner_->destroyed_);
+}
+
 void Component::SetEnabled(bool value) {
     if (enabled_ == value) return;
     enabled_ = value;

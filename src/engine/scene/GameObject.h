@@ -34,6 +34,7 @@ class GameObject final : public Object {
 
     // Marked for destruction at the end of the frame (it still works until then).
     bool destroyed() const { return destroyed_; }
+    bool markedForDestruction() const override { return destroyed_; }
 
     template <class T, class... Args>
     T& AddComponent(Args&&... args);

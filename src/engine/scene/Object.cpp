@@ -63,4 +63,13 @@ std::size_t Object::LiveCount() {
     return Reg().live;
 }
 
+bool IsAliveOwner(ObjectId id) {
+    const Object* o = Object::Find(id);
+    return o && !o->markedForDestruction();
+}
+
+std::function<bool()> LivenessOf(const Object& owner) {
+    return [id = owner.id()] { return IsAliveOwner(id); };
+}
+
 }  // namespace engine

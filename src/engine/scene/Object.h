@@ -3,6 +3,7 @@
 // generation. Ref<T> keeps that pair and looks it up on every use, so a reference to a destroyed
 // object reads as empty instead of dangling.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -27,6 +28,10 @@ class Object {
     ObjectId id() const { return id_; }
     std::string name;
 
+    // Marked for destruction (it is freed at the end of the frame): a game object after
+    // Destroy, a component after Destroy or with its object.
+    virtual bool markedForDestruction() const { return false; }
+
     // Looks up a live object by id; nullptr once it is gone.
     static Object* Find(ObjectId id);
     static std::size_t LiveCount();
@@ -34,6 +39,13 @@ class Object {
   private:
     ObjectId id_;
 };
+
+// Whether `id` names an object that is alive and not marked for destruction: the test for
+// callbacks bound to an owner, which must never run once the owner is being destroyed.
+bool IsAliveOwner(ObjectId id);
+// The same test as a callable, for containers that know nothing of objects (engine::Signal
+// finds it by argument-dependent lookup).
+std::function<bool()> LivenessOf(const Object& owner);
 
 template <class T>
 class Ref {

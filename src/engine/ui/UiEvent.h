@@ -17,15 +17,12 @@ class UiEvent {
     using Listener = std::function<void(Args...)>;
     using Handle = SubscriptionId;
 
-    Handle AddListener(Listener fn) {
-        if (!fn) return signal_.Subscribe(nullptr);
-        return signal_.Subscribe([fn = std::move(fn)](Args... args) {
-            try {
-                fn(args...);
-            } catch (const std::exception& ex) {
-                Log::Error(std::string("UI callback failed: ") + ex.what());
-            }
-        });
+    Handle AddListener(Listener fn) { return signal_.Subscribe(Guarded(std::move(fn))); }
+    // Never called once `owner` is gone (see Signal).
+    template <class Owner>
+    requires requires(const Owner& o) { LivenessOf(o); }
+    Handle AddListener(const Owner& owner, Listener fn) {
+        return signal_.Subscribe(owner, Guarded(std::move(fn)));
     }
     void RemoveListener(Handle h) { signal_.Unsubscribe(h); }
     void RemoveAllListeners() { signal_.Clear(); }
@@ -33,6 +30,16 @@ class UiEvent {
     void Invoke(Args... args) const { signal_.Raise(args...); }
 
   private:
+    static Listener Guarded(Listener fn) {
+        if (!fn) return nullptr;
+        return [fn = std::move(fn)](Args... args) {
+            try {
+                fn(args...);
+            } catch (const std::exception& ex) {
+                Log::Error(std::string("UI callback failed: ") + ex.what());
+            }
+        };
+    }
     Signal<Args...> signal_;
 };
 

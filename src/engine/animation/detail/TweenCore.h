@@ -30,6 +30,8 @@ class TweenCore : public std::enable_shared_from_this<TweenCore> {
     bool hasTarget = false;
     ObjectId target;
     ObjectId owner;  // the game object of the target, when it has one
+    bool hasBoundOwner = false;
+    ObjectId boundOwner;  // SetOwner: whose callbacks these are
     std::function<void()> onStart, onUpdate, onStepComplete, onComplete;
 
     // ---- state -----------------------------------------------------------------------------
@@ -65,7 +67,9 @@ class TweenCore : public std::enable_shared_from_this<TweenCore> {
     bool Infinite() const { return loops < 0; }
     // Delay plus all loops; only for finite tweens.
     double Span() const;
+    // The target (and the owner of the callbacks, when bound) still exist.
     bool TargetAlive() const;
+    bool OwnerAlive() const { return !hasBoundOwner || IsAliveOwner(boundOwner); }
     // Whether `o` is this tween's target or the game object owning it.
     bool Matches(ObjectId o) const { return hasTarget && (target == o || owner == o); }
     bool ActiveChain() const;

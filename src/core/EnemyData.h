@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "track/EnumManager.h"
+#include "core/EnumManager.h"
 
 namespace engine {
 struct AudioClip;

@@ -1,4 +1,4 @@
-#include "track/EnemyData.h"
+#include "core/EnemyData.h"
 
 #include <nlohmann/json.hpp>
 #include <stdexcept>

@@ -1,14 +1,15 @@
-#include "content/BuildInfo.h"
+#include "core/BuildInfo.h"
 
+#include "BuildInfo.generated.h"
 #include "BuildNumber.inc"
 
-namespace content {
+namespace marrow_build {
 
 std::string_view BuildNumberResourceText() {
     return MARROW_BUILD_NUMBER_TEXT;
 }
 std::string_view VersionText() {
-    return marrow_build::kVersion;
+    return kVersion;
 }
 
-}  // namespace content
+}  // namespace marrow_build
