@@ -1,10 +1,64 @@
 #include "Options.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <cstdlib>
 #include <iostream>
+#include <limits>
+#include <string_view>
 
 #include "engine/base/Log.h"
+
+namespace {
+
+// An argument as an error message shows it: one short line whatever was typed.
+std::string Shown(std::string_view text) {
+    constexpr std::size_t kShown = 24;
+    std::string out = "\"";
+    out += text.size() <= kShown ? text : text.substr(0, kShown);
+    if (text.size() > kShown) out += "...";
+    return out + "\"";
+}
+
+// A whole-number option: decimal digits, with a leading '-' only when `min` is below zero, from
+// `min` to `max`. Anything else (a sign that wraps, a number past the type, "1e3", " 5") is an
+// error naming the option instead of a value quietly capped or wrapped.
+template <class T>
+CLI::Option* AddWholeNumber(CLI::App& app, const std::string& name, T& target, T min, T max,
+                            const std::string& help) {
+    const auto check = [min, max](std::string& text) -> std::string {
+        T value{};
+        const char* end = text.data() + text.size();
+        const bool digits = !text.empty() && (text[0] != '-' || min < 0) && text[0] != '+';
+        const auto [rest, error] = std::from_chars(text.data(), end, value);
+        if (!digits || error != std::errc() || rest != end || value < min || value > max) {
+            return "expected a whole number from " + std::to_string(min) + " to " +
+                   std::to_string(max) + ", got " + Shown(text);
+        }
+        return {};
+    };
+    return app.add_option(name, target, help)->check(CLI::Validator(check, "INT", ""));
+}
+
+// A folder or file name that must not be empty: an empty one would quietly mean "the default".
+CLI::Validator NotEmpty() {
+    return CLI::Validator(
+        [](std::string& text) { return text.empty() ? std::string("the name is empty") : ""; },
+        "NAME", "");
+}
+
+// Options that do not work together, found after parsing. Empty when all is well.
+std::string CheckCombinations(const AppOptions& o) {
+    if (!o.screenshot.empty() && o.headless) {
+        return "--screenshot needs a window; it cannot be used with --headless";
+    }
+    if (!o.importPrefs.empty() && o.dumpPrefs) {
+        return "--import-prefs and --dump-prefs cannot be used together";
+    }
+    return {};
+}
+
+}  // namespace
 
 std::string DefaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
@@ -19,20 +73,29 @@ std::string DefaultDataDir() {
 int ParseOptions(int argc, char** argv, AppOptions& o) {
     CLI::App app{"Marrow: run, grow from a skeleton into an armoured fighter, beat the robot."};
     app.add_flag("--headless", o.headless, "Run without a window (fixed frame time)");
-    app.add_option("--frames", o.frames, "Number of frames to run (headless default 300)")
-        ->check(CLI::NonNegativeNumber);
-    app.add_option("--seed", o.seed, "Seed of the random numbers");
+    AddWholeNumber(app, "--frames", o.frames, 0L, std::numeric_limits<long>::max(),
+                   "Number of frames to run (headless default 300)");
+    AddWholeNumber(app, "--seed", o.seed, 0ULL, std::numeric_limits<unsigned long long>::max(),
+                   "Seed of the random numbers");
     app.add_option("--data-dir", o.dataDir,
                    "Folder of saves and logs (default $XDG_DATA_HOME/marrow or "
-                   "~/.local/share/marrow)");
+                   "~/.local/share/marrow)")
+        ->check(NotEmpty());
     app.add_option("--input", o.inputFile, "Scripted pointer as JSON (press, move, release)")
         ->check(CLI::ExistingFile);
     app.add_option("--log-level", o.logLevel, "info, warning, error or off")
         ->check(CLI::IsMember({"info", "warning", "error", "off"}, CLI::ignore_case));
-    app.add_option("--variant", o.variant, "Play variant number (0 control, 1 tap, 2 tap + jump)");
+    AddWholeNumber(app, "--variant", o.variant, std::numeric_limits<int>::min(),
+                   std::numeric_limits<int>::max(),
+                   "Play variant number (0 control, 1 tap, 2 tap + jump)");
     app.add_flag("--dump-prefs", o.dumpPrefs,
                  "Print every saved key as key, type, value; no writes");
-    app.add_option("--screenshot", o.screenshot, "Write the last frame as a PNG to this file");
+    app.add_option("--import-prefs", o.importPrefs,
+                   "Write every key of FILE (the --dump-prefs format) in one transaction, "
+                   "then exit")
+        ->check(NotEmpty());
+    app.add_option("--screenshot", o.screenshot, "Write the last frame as a PNG to this file")
+        ->check(NotEmpty());
     app.add_option("--window", o.window, "Window size WxH (default 720x1280)");
     app.add_flag("--fullscreen", o.fullscreen, "Start in full screen");
     app.add_flag("--demo", o.demo, "Open the engine demo scene instead of the game");
@@ -45,6 +108,10 @@ int ParseOptions(int argc, char** argv, AppOptions& o) {
         std::string msg = e.what();
         if (const auto nl = msg.find('\n'); nl != std::string::npos) msg.resize(nl);
         std::cerr << "marrow: " << msg << '\n';
+        return 2;
+    }
+    if (const std::string problem = CheckCombinations(o); !problem.empty()) {
+        std::cerr << "marrow: " << problem << '\n';
         return 2;
     }
     int w = 0, h = 0;

@@ -11,6 +11,7 @@ struct AppOptions {
     std::string logLevel = "warning";
     int variant = 0;
     bool dumpPrefs = false;
+    std::string importPrefs;  // a file in the --dump-prefs format
     std::string screenshot;
     std::string window = "720x1280";
     bool fullscreen = false;

@@ -6,10 +6,13 @@
 #include "Options.h"
 #include "content/GameContent.h"
 #include "core/PreferenceDump.h"
+#include "core/PreferenceImport.h"
 #include "core/SceneId.h"
 #include "engine/Engine.h"
 #include "engine/animation/Tween.h"
 #include "engine/backend/HeadlessBackend.h"
+#include "engine/base/BoundedFile.h"
+#include "engine/base/FileLock.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/prefs/Preferences.h"
@@ -25,6 +28,29 @@
 #endif
 
 namespace {
+
+// A save to import is a few hundred short lines; far more is not a save.
+constexpr std::size_t kMaxImportBytes = 16u << 20;
+
+// One running game per data folder: a second one would write the same saves. The lock lives as
+// long as the process (it is never released by hand; the system drops it at exit, also after a
+// crash or a kill), so nothing the game does on its way out runs unlocked.
+bool LockDataFolder(const std::filesystem::path& dataDir) {
+    static auto* lock = new engine::FileLock();
+    switch (lock->Acquire(dataDir / "marrow.lock")) {
+        case engine::FileLock::Result::Held:
+            return true;
+        case engine::FileLock::Result::Busy:
+            std::cerr << "marrow: another instance of the game is using the data folder "
+                      << dataDir.string() << "; only one may run at a time\n";
+            return false;
+        case engine::FileLock::Result::Unavailable:
+            // No lock file can be made: nothing can be written there either, so two instances
+            // cannot harm each other's saves.
+            return true;
+    }
+    return true;
+}
 
 int Run(const AppOptions& o) {
     engine::LogLevel level = engine::LogLevel::Warning;
@@ -55,6 +81,20 @@ int Run(const AppOptions& o) {
         return 0;
     }
 
+    // The whole file is read and checked before anything is written.
+    std::vector<engine::PrefEntry> imported;
+    if (!o.importPrefs.empty()) {
+        try {
+            imported = ParsePreferences(engine::ReadBoundedFile(o.importPrefs, kMaxImportBytes));
+        } catch (const PreferenceImportError& e) {
+            std::cerr << "marrow: " << o.importPrefs << ":" << e.line() << ": " << e.what() << '\n';
+            return 2;
+        } catch (const std::exception& e) {
+            std::cerr << "marrow: --import-prefs: " << e.what() << '\n';
+            return 2;
+        }
+    }
+
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
     if (ec) {
@@ -62,8 +102,19 @@ int Run(const AppOptions& o) {
                   << ec.message() << '\n';
         return 2;
     }
+    if (!LockDataFolder(dataDir)) return 2;
     engine::Log::SetFile((dataDir / "marrow.log").string());
-    engine::PlayerPrefs::Install(engine::SqlitePreferenceStore::Open(dataDir));
+    auto store = engine::SqlitePreferenceStore::Open(dataDir);
+    if (!o.importPrefs.empty()) {
+        std::string error;
+        if (!store->SetAll(imported, error)) {
+            std::cerr << "marrow: cannot import " << o.importPrefs << " into " << dataDir.string()
+                      << ": " << error << '\n';
+            return 1;
+        }
+        return 0;
+    }
+    engine::PlayerPrefs::Install(std::move(store));
     engine::Services::Install(std::make_unique<engine::JsonlAnalytics>(dataDir));
     AdsManager::appKey = engine::AdAppKey::Load(dataDir);
     // No motor on a desktop: a heavy impact becomes a short tilt of the view.

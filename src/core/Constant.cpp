@@ -45,18 +45,12 @@ std::size_t IndexOf(CurrencySource source) {
 
 // Every int key the game raises by one; the three upgrade counters are reached without Constant.
 constexpr std::string_view kCountedKeys[] = {
-    Constant::CURRENT_LEVEL,
-    Constant::UPGRADE_ORGAN,
-    Constant::FIRST_FIVE_UPGRADE,
-    Constant::CURRENT_COLLECTED_GOLDEN_BONES,
-    Constant::UNLOCKED_WEAPON_ID,
-    Constant::GETLASTOBSTACLEINDEX,
-    Constant::POWER_UPGRADE_LEVEL,
-    Constant::CURRENT_SKILL_UPGRADE_NUM,
-    Constant::CURRENT_PLAYER_ID,
-    Constant::DISABLE_ENEMY_PARTS,
-    "coin_upgrade_counter",
-    "power_upgrade_counter",
+    Constant::CURRENT_LEVEL,       Constant::UPGRADE_ORGAN,
+    Constant::FIRST_FIVE_UPGRADE,  Constant::CURRENT_COLLECTED_GOLDEN_BONES,
+    Constant::UNLOCKED_WEAPON_ID,  Constant::GETLASTOBSTACLEINDEX,
+    Constant::POWER_UPGRADE_LEVEL, Constant::CURRENT_SKILL_UPGRADE_NUM,
+    Constant::CURRENT_PLAYER_ID,   Constant::DISABLE_ENEMY_PARTS,
+    "coin_upgrade_counter",        "power_upgrade_counter",
     "health_upgrade_counter",
 };
 

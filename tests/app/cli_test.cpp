@@ -162,7 +162,7 @@ TEST_F(Cli, HelpListsEveryOption) {
     EXPECT_EQ(r.code, 0);
     for (const char* opt :
          {"--headless", "--frames", "--seed", "--data-dir", "--input", "--log-level", "--variant",
-          "--dump-prefs", "--screenshot", "--window", "--fullscreen", "--demo"}) {
+          "--dump-prefs", "--import-prefs", "--screenshot", "--window", "--fullscreen", "--demo"}) {
         EXPECT_THAT(r.out, ::testing::HasSubstr(opt));
     }
 }

@@ -117,8 +117,8 @@ std::string ImmutableUri(const fs::path& path) {
     std::string uri = "file:";
     for (const unsigned char c : fs::absolute(path).string()) {
         const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                           (c >= '0' && c <= '9') || c == '/' || c == '.' || c == '_' ||
-                           c == '-' || c == '~';
+                           (c >= '0' && c <= '9') || c == '/' || c == '.' || c == '_' || c == '-' ||
+                           c == '~';
         if (plain) {
             uri += static_cast<char>(c);
         } else {
@@ -179,8 +179,8 @@ Outcome CheckSchema(sqlite3* db, bool& blank) {
     blank = objects == 0;
     if (blank) return {};
     sqlite3_stmt* raw = nullptr;
-    int rc = sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info('prefs')", -1, &raw,
-                                nullptr);
+    int rc =
+        sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info('prefs')", -1, &raw, nullptr);
     Stmt stmt(raw);
     if (rc != SQLITE_OK) return Failure(db, rc);
     std::vector<std::string> columns;
@@ -200,9 +200,10 @@ Outcome CheckSchema(sqlite3* db, bool& blank) {
 }
 
 Outcome CreateSchema(sqlite3* db) {
-    const std::string sql = std::string("BEGIN IMMEDIATE; ") + kCreateSchema +
-                            "; PRAGMA user_version = " +
-                            std::to_string(SqlitePreferenceStore::kSchemaVersion) + "; COMMIT";
+    const std::string sql =
+        std::string("BEGIN IMMEDIATE; ") + kCreateSchema +
+        "; PRAGMA user_version = " + std::to_string(SqlitePreferenceStore::kSchemaVersion) +
+        "; COMMIT";
     Outcome o = Exec(db, sql.c_str());
     if (!o.ok()) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     return o;
@@ -434,8 +435,7 @@ Outcome CopyDatabase(sqlite3* source, const fs::path& target) {
     Outcome o;
     {
         Db dest;
-        o = OpenConnection(temp.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, false,
-                           dest);
+        o = OpenConnection(temp.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, false, dest);
         if (o.ok()) o = Exec(dest.get(), "PRAGMA synchronous=FULL");
         if (o.ok()) {
             sqlite3_backup* backup = sqlite3_backup_init(dest.get(), "main", source, "main");
@@ -547,9 +547,9 @@ Restore RestoreFromBackup(const fs::path& path) {
 // A new store with the schema and no rows, put in place whole.
 Outcome CreateEmptyStore(const fs::path& path) {
     Opened blank;
-    Outcome o = UseDatabase(":memory:",
-                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY,
-                            Use::InMemory, blank);
+    Outcome o =
+        UseDatabase(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY,
+                    Use::InMemory, blank);
     if (o.ok()) o = CopyDatabase(blank.db.get(), path);
     return o;
 }

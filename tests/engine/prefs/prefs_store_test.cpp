@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -425,7 +426,6 @@ TEST_F(PrefsStoreTest, UnreadableRowsAreReportedAndSkipped) {
     EXPECT_EQ(SqlitePreferenceStore::Open(dir_)->GetInt("tooBig", 0), 5);
 }
 
-
 // The default SQLite file system with one change: when SQLite sleeps waiting for a lock, the
 // hook runs once (say, to let the other holder go), so a busy wait is tested without a clock.
 class SleepHookVfs {
@@ -574,8 +574,8 @@ TEST_F(PrefsStoreTest, FailedRestoreLeavesTheBackupForTheNextStart) {
         auto store = SqlitePreferenceStore::Open(dir_);
         EXPECT_TRUE(store->All().empty());
         EXPECT_FALSE(Log::Contains("no sound backup"));
-        EXPECT_TRUE(Log::Contains("cannot restore preferences from " + Backup().string(),
-                                  LogLevel::Error));
+        EXPECT_TRUE(
+            Log::Contains("cannot restore preferences from " + Backup().string(), LogLevel::Error));
         store->SetInt("currentLevel", 1);
     }
     EXPECT_TRUE(ReadFile(Backup()) == backup);
@@ -683,6 +683,26 @@ TEST_F(PrefsStoreTest, SnapshotLeavesTheFolderAsItWas) {
     std::string error;
     EXPECT_FALSE(SqlitePreferenceStore::ReadSnapshot(dir_, snapshot, error));
     EXPECT_NE(error.find(File().string()), std::string::npos) << error;
+}
+
+// Every process writes a new file under a name of its own: the half-written copy of another
+// running game is never taken, touched or renamed; copies left by killed processes go.
+TEST_F(PrefsStoreTest, TemporaryNamesBelongToOneProcess) {
+    SeedWithBackup();
+    const pid_t dead = ::fork();
+    if (dead == 0) ::_exit(0);
+    ASSERT_GT(dead, 0);
+    ::waitpid(dead, nullptr, 0);
+    const fs::path live = dir_ / "prefs.sqlite3.bak.new-1";  // init never ends
+    const fs::path stale = dir_ / ("prefs.sqlite3.bak.new-" + std::to_string(dead));
+    WriteFile(live, "half of another game's copy");
+    WriteFile(stale, "left by a killed game");
+    auto store = SqlitePreferenceStore::Open(dir_);
+    ExpectSeeded(*store);
+    EXPECT_EQ(ReadFile(live), "half of another game's copy");
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_EQ(RawDb(Backup()).Rows("SELECT count(*) FROM prefs"), std::vector<std::string>{"3"});
+    EXPECT_TRUE(Named(dir_, "prefs.sqlite3.bak.new-" + std::to_string(::getpid())).empty());
 }
 
 }  // namespace
