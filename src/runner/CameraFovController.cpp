@@ -58,14 +58,13 @@ void CameraFovController::Update() {
     if (!isReady) return;
     engine::Camera* cam = gameCamera.get();
     if (!cam) return;
-    const engine::Transform* runner = nullptr;
-    if (GameManager* gm = GameManager::instance; gm && gm->player) {
-        const PlayerMovemennt& p = *gm->player;
-        runner = p.movablePlayer ? p.movablePlayer.get() : &p.transform();
-    }
+    const PlayerMovemennt* who = runner.get();
+    if (!who && GameManager::instance) who = GameManager::instance->player.get();
+    const engine::Transform* root = nullptr;
+    if (who) root = who->movablePlayer ? who->movablePlayer.get() : &who->transform();
     bool inside = false;
-    if (runner) {
-        const engine::Vec3 at = runner->position();
+    if (root) {
+        const engine::Vec3 at = root->position();
         for (const OrientedBox& z : zones) {
             if (z.Contains(at)) {
                 inside = true;

@@ -14,6 +14,7 @@ class Camera;
 class Transform;
 }  // namespace engine
 struct RunnerSettings;
+class PlayerMovemennt;
 
 // A box with its own axes: centre, unit right/up/forward axes and half-sizes along them.
 struct OrientedBox {
@@ -37,6 +38,8 @@ class CameraFovController : public engine::Component {
     float smooth = 2.0f;  // approach rate per second
     // The environment's zoom markers (BoxView objects); the level build fills it.
     std::vector<engine::Ref<engine::Transform>> zoneMarkers;
+    // The runner whose root is tested; the level's runner (GameManager::player) when unset.
+    engine::Ref<PlayerMovemennt> runner;
 
     void Start() override;
     void Update() override;
