@@ -5,8 +5,8 @@
 #include <set>
 #include <stdexcept>
 
-#include "engine/resource/Resources.h"
 #include "core/EnumManager.h"
+#include "engine/resource/Resources.h"
 
 namespace {
 

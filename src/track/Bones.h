@@ -5,10 +5,10 @@
 // shows only while its own part is shown and no shown part covers it.
 #include <vector>
 
+#include "core/EnumManager.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
-#include "core/EnumManager.h"
 
 class CharacterView;
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/base/Math.h"
 #include "core/EnumManager.h"
+#include "engine/base/Math.h"
 
 class BodyPartsTable;
 

@@ -5,12 +5,12 @@
 // hidden while their part is on the body.
 #include <string_view>
 
+#include "core/EnumManager.h"
 #include "engine/base/Math.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
-#include "core/EnumManager.h"
 
 class CharacterView;
 
