@@ -14,6 +14,14 @@
 #include "runner/Hazards.h"
 #include "runner/PlayerMovemennt.h"
 
+namespace {
+
+bool IsFirstEnvironment(const int& levelNum) {
+    return levelNum == 0;
+}
+
+}  // namespace
+
 void TrampolineManager::OnTriggerEnter(engine::Collider& other) {
     PlayerMovemennt* runner = hazards::RunnerOf(other);
     engine::GameObject* target = targetTrampoline.get();
@@ -32,7 +40,8 @@ void TrampolineManager::OnTriggerEnter(engine::Collider& other) {
     startPos = root->position();
     engine::Vec3 landing = target->transform().position();
     // On the first environment the runner keeps its side of the track.
-    if (GameManager::instance && GameManager::instance->levelNum == 0) landing.x = startPos.x;
+    if (const GameManager* gm = GameManager::instance; gm && IsFirstEnvironment(gm->levelNum))
+        landing.x = startPos.x;
 
     // The tween's arc dips by |kJumpPower|; mirrored about the take-off-to-landing line it
     // rises instead.
