@@ -76,8 +76,7 @@ int Run(const AppOptions& o) {
     engine::Services::Install(std::move(haptics));
     VantorInit::variantID = o.variant;
 
-    engine::Engine eng;
-    engine::Random::InitState(o.seed);
+    engine::Engine eng({.seed = o.seed});
     content::RegisterGameContent();
 
     engine::BackendSettings settings;
