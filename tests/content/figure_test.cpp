@@ -36,7 +36,7 @@ class FigureTest : public testing_support::EngineTest {
     void SetUp() override {
         EngineTest::SetUp();
         content::RegisterResources();
-        engine::Random::InitState(7);
+        engine::Random::Rules().Seed(7);
         runner = &GameObject::Create("Runner");
         GameObject& parentObj = GameObject::Create("PlayerParent", &runner->transform());
         mesh = &GameObject::Create("PlayerMesh", &parentObj.transform());

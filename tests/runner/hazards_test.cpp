@@ -182,7 +182,7 @@ TEST_F(HazardsTest, ARandomSideMirrorsTheChosenAxesOfThePartsAndTheTrigger) {
     // Started, it picks either side over a few seeds.
     std::set<float> sides;
     for (std::uint64_t seed = 1; seed <= 12; ++seed) {
-        engine::Random::InitState(seed);
+        engine::Random::Rules().Seed(seed);
         auto& o = engine::GameObject::Create("O");
         auto& item = engine::GameObject::Create("I", &o.transform());
         item.transform().SetLocalPosition({2, 0, 0});
