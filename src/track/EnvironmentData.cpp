@@ -11,6 +11,7 @@
 #include "engine/scene/Templates.h"
 #include "flow/GameManager.h"
 #include "flow/VantorInit.h"
+#include "runner/PlayerMovemennt.h"
 #include "track/BoxView.h"
 #include "track/GoldBonesGroupIdentifier.h"
 #include "track/MyPath.h"
@@ -95,6 +96,12 @@ void EnvironmentData::Init(int obstacleCount) {
             robot->transform().SetPosition(point->transform().position());
             robot->transform().SetRotation(point->transform().rotation());
             smallRobotIds.push_back(enemyCounter);
+        }
+    }
+
+    if (GameManager* gm = GameManager::instance) {
+        if (PlayerMovemennt* runner = gm->player.get()) {
+            if (engine::GameObject* counter = runner->boneCounter.get()) counter->SetActive(false);
         }
     }
 

@@ -13,6 +13,7 @@
 #include "engine/scene/Templates.h"
 #include "engine/scene/World.h"
 #include "flow/GameManager.h"
+#include "runner/PlayerMovemennt.h"
 #include "track/EnvironmentData.h"
 #include "track/ObstaclesData.h"
 #include "track/SkyBoxHandler.h"
@@ -106,6 +107,9 @@ void GameManager::SetEnvironmentData() {
                                " path points; keeping the path template's own path");
         } else {
             creator->SetPath(engine::BezierPath(std::move(points)));
+        }
+        if (creator && creator->hasPath()) {
+            if (PlayerMovemennt* runner = player.get()) runner->path = creator->sharedPath();
         }
     }
 
