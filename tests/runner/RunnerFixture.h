@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "content/Figure.h"
+#include "content/GameContent.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/BezierPath.h"
 #include "engine/input/Input.h"
@@ -17,6 +19,7 @@
 #include "runner/GameplayInput.h"
 #include "runner/PlayerMovemennt.h"
 #include "support/EngineFixture.h"
+#include "track/CharacterView.h"
 
 namespace testing_support {
 
@@ -37,6 +40,7 @@ struct RunnerRig {
     engine::BoxCollider* bodyCollider = nullptr;
     engine::BoxCollider* extraCollider = nullptr;
     engine::Animator* anim = nullptr;
+    CharacterView* view = nullptr;
 };
 
 struct RunnerRigDef {
@@ -46,6 +50,10 @@ struct RunnerRigDef {
     float boundaryOffset = 1.0f;
     float wallHalfWidth = 9.0f;  // 0: no walls
     bool inputEnabled = true;
+    // The game's figure (content::BuildRunnerBody) with parts 0..shownParts - 1 on the body;
+    // otherwise a bare animator.
+    bool withBody = false;
+    int shownParts = 0;
 };
 
 class RunnerTest : public EngineTest {
@@ -88,7 +96,14 @@ class RunnerTest : public EngineTest {
         rig.body = &mesh.transform();
         rig.bodyCollider = &mesh.AddComponent<engine::BoxCollider>(
             engine::BoxColliderDef{.center = {0, 3.5f, 0}, .size = {2, 7, 1}});
-        rig.anim = &mesh.AddComponent<engine::Animator>(RunnerAnimatorController());
+        if (def.withBody) {
+            content::RegisterResources();
+            content::RunnerBody body = content::BuildRunnerBody(root, mesh);
+            rig.anim = body.animator.get();
+            rig.view = body.view.get();
+        } else {
+            rig.anim = &mesh.AddComponent<engine::Animator>(RunnerAnimatorController());
+        }
         auto& extra = engine::GameObject::Create("ExtraCollider", &root.transform());
         extra.tag = "Player";
         rig.extraCollider = &extra.AddComponent<engine::BoxCollider>(
@@ -102,6 +117,9 @@ class RunnerTest : public EngineTest {
         rig.runner->path = std::make_shared<const engine::BezierPath>(
             std::vector<glm::vec3>{{0, 0, 0}, {0, 0, def.pathLength}});
         root.SetActive(true);
+        if (rig.view) {
+            for (int n = 0; n < def.shownParts; ++n) rig.view->ShowPart(n, "level_build");
+        }
         return rig;
     }
 
