@@ -5,7 +5,7 @@
 #include "engine/scene/Transform.h"
 
 void ObstaclePositionRandomLeftRight::Start() {
-    Place(engine::Random::Range(0, 2) == 0 ? 1.0f : -1.0f);
+    Place(engine::Random::Rules().Range(0, 2) == 0 ? 1.0f : -1.0f);
 }
 
 void ObstaclePositionRandomLeftRight::Place(float side) {
