@@ -52,7 +52,7 @@ TEST_F(WorldTables, TheSkyIsDrawnAmongThoseListingTheRobot) {
             for (EnemyTypes t : d.enemies)
                 if (static_cast<int>(t) == kind) listing.insert(d.skyboxName);
         for (std::uint64_t seed = 1; seed <= 200; ++seed) {
-            engine::Random::InitState(seed);
+            engine::Random::SeedStreams(seed);
             seen.insert(skies.GetSkyBoxBasedOnEnemy(static_cast<EnemyTypes>(kind)).skyboxName);
         }
         EXPECT_EQ(seen, listing) << "robot kind " << kind;
