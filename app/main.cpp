@@ -127,8 +127,7 @@ int Run(const AppOptions& o) {
     engine::Services::Install(std::move(haptics));
     VantorInit::variantID = o.variant;
 
-    engine::Engine eng;
-    engine::Random::InitState(o.seed);
+    engine::Engine eng({.seed = o.seed});
     content::RegisterGameContent();
 
     engine::BackendSettings settings;
@@ -154,9 +153,10 @@ int Run(const AppOptions& o) {
     headless = true;
 #endif
     if (!backend) {
-        backend = std::make_unique<engine::HeadlessBackend>(std::move(script));
+        backend = std::make_unique<engine::HeadlessBackend>();
         backend->Init(settings);
     }
+    backend->SetPointerScript(std::move(script));
     const long frames = o.frames > 0 ? o.frames : (headless ? 300 : 0);
     eng.world().LoadScene(o.demo ? SceneId::Demo : SceneId::Loading);
     engine::RunLoop(eng, *backend, frames);

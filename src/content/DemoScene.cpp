@@ -238,18 +238,18 @@ void BuildDemoScene() {
 
     // ---- props receding into the fog
     // --------------------------------------------------------------
-    Random::InitState(7);
+    // A stream of its own: the same props on every run, whatever the seed.
+    RandomStream props(7);
     for (int i = 0; i < 18; ++i) {
         const float side = i % 2 == 0 ? -1.0f : 1.0f;
         const float z = 2.0f + static_cast<float>(i) * 3.3f;
-        Tree(trunk, crown, {side * Random::Range(3.2f, 6.5f), 0, z}, Random::Range(0.8f, 1.3f));
+        Tree(trunk, crown, {side * props.Range(3.2f, 6.5f), 0, z}, props.Range(0.8f, 1.3f));
     }
     for (int i = 0; i < 8; ++i) {
         const float side = i % 2 == 0 ? 1.0f : -1.0f;
-        Prop(
-            "Stone", Mesh::Sphere(6), stone,
-            {side * Random::Range(2.3f, 3.0f), 0.15f, 4.0f + static_cast<float>(i) * 6.5f},
-            Vec3(Random::Range(0.5f, 0.9f), Random::Range(0.35f, 0.5f), Random::Range(0.5f, 0.8f)));
+        Prop("Stone", Mesh::Sphere(6), stone,
+             {side * props.Range(2.3f, 3.0f), 0.15f, 4.0f + static_cast<float>(i) * 6.5f},
+             Vec3(props.Range(0.5f, 0.9f), props.Range(0.35f, 0.5f), props.Range(0.5f, 0.8f)));
     }
 
     // ---- sparkles

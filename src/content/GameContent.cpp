@@ -3,6 +3,7 @@
 #include "content/DemoScene.h"
 #include "content/EmbeddedData.h"
 #include "content/FlowScenes.h"
+#include "content/world/WorldNames.h"
 #include "core/BuildInfo.h"
 #include "core/SceneId.h"
 #include "engine/Engine.h"
@@ -20,6 +21,7 @@ void RegisterResources() {
 
 void RegisterGameContent() {
     RegisterResources();
+    world::RegisterWorldTemplates();
     engine::World& w = engine::World::Current();
     w.RegisterScene(SceneId::Loading, "Loading", BuildLoadingScene);
     w.RegisterScene(SceneId::Intro, "Intro", BuildIntroScene);

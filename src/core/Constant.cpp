@@ -90,6 +90,10 @@ float Constant::GetFloat(std::string_view key) {
 void Constant::SetString(std::string_view key, std::string_view value) {
     engine::PlayerPrefs::SetString(key, value);
 }
+
+void Constant::SetCurrency(std::string_view key, const MyCurrency::IdleCurrency& value) {
+    MyCurrency::IdleCurrencyExtension::SaveIdleCurrencyFromPreference(key, value);
+}
 std::string Constant::GetString(std::string_view key) {
     return engine::PlayerPrefs::GetString(key, "");
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Constant: the names of the saved keys and typed accessors around the preference store.
 // Every accessor acts on engine::PlayerPrefs at once; a key never written reads as 0, 0.0 or
-// the empty string. Currency keys hold the saved text form of IdleCurrencyExtension.
+// the empty string. Currency keys hold the saved text form of IdleCurrencyExtension; their
+// setters take an IdleCurrency, so display text ("1.5K") can never be stored in one.
 //
 // The Save operations copy a live controller's currency field into its key. The controllers
 // own those fields, so each one registers a getter for its fields when it is created and the
@@ -82,7 +83,9 @@ class Constant {
     static int Get_FirstTime() { return GetInt(FIRST_TIME); }
     static bool HasKey_FirstTime() { return Has(FIRST_TIME); }
 
-    static void Set_MainCoins(std::string_view value) { SetString(MAIN_COINS, value); }
+    static void Set_MainCoins(const MyCurrency::IdleCurrency& value) {
+        SetCurrency(MAIN_COINS, value);
+    }
     static std::string Get_MainCoins() { return GetString(MAIN_COINS); }
     static bool HasKey_MainCoins() { return Has(MAIN_COINS); }
 
@@ -90,48 +93,48 @@ class Constant {
     static int Get_UpgradeOrgan() { return GetInt(UPGRADE_ORGAN); }
     static bool HasKey_UpgradeOrgan() { return Has(UPGRADE_ORGAN); }
 
-    static void Set_OrganCollectionValue(std::string_view value) {
-        SetString(ORGAN_COLLECTION_VALUE, value);
+    static void Set_OrganCollectionValue(const MyCurrency::IdleCurrency& value) {
+        SetCurrency(ORGAN_COLLECTION_VALUE, value);
     }
     static std::string Get_OrganCollectionValue() { return GetString(ORGAN_COLLECTION_VALUE); }
     static bool HasKey_OrganCollectionValue() { return Has(ORGAN_COLLECTION_VALUE); }
 
-    static void Set_HealthCollectionValue(std::string_view value) {
-        SetString(HEALTH_COLLECTION_VALUE, value);
+    static void Set_HealthCollectionValue(const MyCurrency::IdleCurrency& value) {
+        SetCurrency(HEALTH_COLLECTION_VALUE, value);
     }
     static std::string Get_HealthCollectionValue() { return GetString(HEALTH_COLLECTION_VALUE); }
     static bool HasKey_HealthCollectionValue() { return Has(HEALTH_COLLECTION_VALUE); }
 
-    static void Set_PowerCollectionValue(std::string_view value) {
-        SetString(POWER_COLLECTION_VALUE, value);
+    static void Set_PowerCollectionValue(const MyCurrency::IdleCurrency& value) {
+        SetCurrency(POWER_COLLECTION_VALUE, value);
     }
     static std::string Get_PowerCollectionValue() { return GetString(POWER_COLLECTION_VALUE); }
     static bool HasKey_PowerCollectionValue() { return Has(POWER_COLLECTION_VALUE); }
 
-    static void Set_UpgradeOrganCollectionValue(std::string_view value) {
-        SetString(UPGRADE_ORGAN_COLLECTION_VALUE, value);
+    static void Set_UpgradeOrganCollectionValue(const MyCurrency::IdleCurrency& value) {
+        SetCurrency(UPGRADE_ORGAN_COLLECTION_VALUE, value);
     }
     static std::string Get_UpgradeOrganCollectionValue() {
         return GetString(UPGRADE_ORGAN_COLLECTION_VALUE);
     }
     static bool HasKey_UpgradeOrganCollectionValue() { return Has(UPGRADE_ORGAN_COLLECTION_VALUE); }
 
-    static void Set_HumanUpgradeCost(std::string_view value) {
-        SetString(HUMAN_UPGRADE_COST, value);
+    static void Set_HumanUpgradeCost(const MyCurrency::IdleCurrency& value) {
+        SetCurrency(HUMAN_UPGRADE_COST, value);
     }
     static std::string Get_HumanUpgradeCost() { return GetString(HUMAN_UPGRADE_COST); }
     static bool HasKey_HumanUpgradeCost() { return Has(HUMAN_UPGRADE_COST); }
 
-    static void Set_UpgradePowerCollectionValue(std::string_view value) {
-        SetString(UPGRADE_POWER_COLLECTION_VALUE, value);
+    static void Set_UpgradePowerCollectionValue(const MyCurrency::IdleCurrency& value) {
+        SetCurrency(UPGRADE_POWER_COLLECTION_VALUE, value);
     }
     static std::string Get_UpgradePowerCollectionValue() {
         return GetString(UPGRADE_POWER_COLLECTION_VALUE);
     }
     static bool HasKey_UpgradePowerCollectionValue() { return Has(UPGRADE_POWER_COLLECTION_VALUE); }
 
-    static void Set_UpgradeHealthCollectionValue(std::string_view value) {
-        SetString(UPGRADE_HEALTH_COLLECTION_VALUE, value);
+    static void Set_UpgradeHealthCollectionValue(const MyCurrency::IdleCurrency& value) {
+        SetCurrency(UPGRADE_HEALTH_COLLECTION_VALUE, value);
     }
     static std::string Get_UpgradeHealthCollectionValue() {
         return GetString(UPGRADE_HEALTH_COLLECTION_VALUE);
@@ -146,8 +149,8 @@ class Constant {
     static int Get_CurrentSkillUpgradeNumber() { return GetInt(CURRENT_SKILL_UPGRADE_NUM); }
     static bool HasKey_CurrentSkillUpgradeNumber() { return Has(CURRENT_SKILL_UPGRADE_NUM); }
 
-    static void Set_NewValueForNewUpgrade(std::string_view value) {
-        SetString(NEW_VALUE_FOR_NEW_UPDATE, value);
+    static void Set_NewValueForNewUpgrade(const MyCurrency::IdleCurrency& value) {
+        SetCurrency(NEW_VALUE_FOR_NEW_UPDATE, value);
     }
     static std::string Get_NewValueForNewUpgrade() { return GetString(NEW_VALUE_FOR_NEW_UPDATE); }
     static bool HasKey_NewValueForNewUpgrade() { return Has(NEW_VALUE_FOR_NEW_UPDATE); }
@@ -286,6 +289,7 @@ class Constant {
     static void SetFloat(std::string_view key, float value);
     static float GetFloat(std::string_view key);
     static void SetString(std::string_view key, std::string_view value);
+    static void SetCurrency(std::string_view key, const MyCurrency::IdleCurrency& value);
     static std::string GetString(std::string_view key);
     static bool Has(std::string_view key);
     static void SaveFromSource(CurrencySource source, std::string_view operation);

@@ -3,8 +3,26 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "core/Constant.h"
+#include "engine/base/Log.h"
+#include "engine/resource/Resources.h"
+
 EnumManager::EnemyTypes EnemyData::GetEnemyType(int enemyId) const {
     return enemyInfos.at(static_cast<std::size_t>(enemyId)).enemyType;
+}
+
+int EnemyData::CurrentEnemyId() const {
+    const int saved = Constant::Get_CurrentPlayerId();
+    if (saved >= 0 && saved < static_cast<int>(enemyInfos.size())) return saved;
+    engine::Log::Error("Saved currentPlayerId " + std::to_string(saved) +
+                       " is outside the enemy table (" + std::to_string(enemyInfos.size()) +
+                       " robots); using robot 0");
+    Constant::Set_CurrentPlayerId(0);
+    return 0;
+}
+
+EnemyData EnemyData::Load() {
+    return FromJson(engine::Resources::LoadText("enemies"));
 }
 
 namespace {

@@ -38,7 +38,14 @@ class EnemyData {
     // Throws std::out_of_range for an index outside the table.
     EnumManager::EnemyTypes GetEnemyType(int enemyId) const;
 
+    // The saved current robot (Constant::Get_CurrentPlayerId) as an index into this table. A
+    // saved value outside the table is corrupt: it logs an error, is saved back as 0 so every
+    // later reader agrees, and reads 0.
+    int CurrentEnemyId() const;
+
     // Parses the JSON table {"enemies": [{...}, ...]}; throws std::runtime_error naming the
     // entry and field at fault. Unknown fields are ignored; missing numbers read 0.
     static EnemyData FromJson(std::string_view json);
+    // The "enemies" text resource.
+    static EnemyData Load();
 };

@@ -12,19 +12,23 @@ namespace {
 Engine* g_engine = nullptr;
 }
 
-Engine::Engine() {
+Engine::Engine(EngineSettings settings)
+    : settings_(settings), context_(std::make_unique<Context>()) {
+    context_->MakeCurrent();
     Time::Reset();
     Input::S() = InputState{};
-    Random::InitState(1);
+    Random::SeedStreams(settings_.seed);
     world_ = std::make_unique<World>();
     g_engine = this;
 }
 
 Engine::~Engine() {
-    // Objects go first: their components may still talk to systems while being destroyed.
+    // Objects go first: their components may still talk to systems while being destroyed; the
+    // context goes last, as everything may read the clock or draw numbers until then.
     world_.reset();
     systems_.clear();
     if (g_engine == this) g_engine = nullptr;
+    context_.reset();
 }
 
 Engine& Engine::Current() {

@@ -5,14 +5,22 @@
 // FixedUpdate then the systems' FixedStep (physics and its callbacks); BeforeUpdate (pointer
 // events); Update; routines; AfterRoutines (tweens); LateUpdate; AfterLateUpdate; rendering;
 // end-of-frame destruction and scene switches.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <typeindex>
 #include <vector>
 
+#include "engine/base/Context.h"
 #include "engine/scene/World.h"
 
 namespace engine {
+
+// What an engine is made with.
+struct EngineSettings {
+    // Seeds the rules stream (--seed); the cosmetic stream derives its own seed from it.
+    std::uint64_t seed = 1;
+};
 
 class EngineSystem {
   public:
@@ -28,7 +36,7 @@ class EngineSystem {
 
 class Engine {
   public:
-    Engine();
+    explicit Engine(EngineSettings settings = {});
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -37,6 +45,9 @@ class Engine {
     static bool HasCurrent();
 
     World& world() { return *world_; }
+    const EngineSettings& settings() const { return settings_; }
+    // The state this engine owns for the static accessors (Time, Input, Random, ...).
+    Context& context() { return *context_; }
 
     template <class T>
     T* GetSystem() const {
@@ -69,6 +80,8 @@ class Engine {
     };
     void AddSystem(std::type_index type, std::unique_ptr<EngineSystem> system);
 
+    EngineSettings settings_;
+    std::unique_ptr<Context> context_;
     std::vector<Entry> systems_;
     std::unique_ptr<World> world_;
     double fixedAccumulator_ = 0.0;

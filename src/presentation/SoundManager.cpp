@@ -161,5 +161,5 @@ SoundManager::Clip SoundManager::LooseClip(int partId) const {
 SoundManager::Clip SoundManager::RandomRobotHit() const {
     if (robotHitPlayer.empty()) return nullptr;
     return robotHitPlayer[static_cast<std::size_t>(
-        engine::Random::Range(0, static_cast<int>(robotHitPlayer.size())))];
+        engine::Random::Cosmetic().Range(0, static_cast<int>(robotHitPlayer.size())))];
 }

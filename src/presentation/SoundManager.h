@@ -86,7 +86,7 @@ class SoundManager : public engine::Component {
     // The clip of a body part id, or nullptr (with an error logged) when the id has none.
     Clip CollectedClip(int partId) const;
     Clip LooseClip(int partId) const;
-    // One of robotHitPlayer at random; nullptr when the list is empty.
+    // One of robotHitPlayer at random (the cosmetic stream); nullptr when the list is empty.
     Clip RandomRobotHit() const;
 
   private:

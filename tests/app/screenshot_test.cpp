@@ -14,6 +14,7 @@
 #include "engine/Engine.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/backend/PointerScript.h"
 #include "engine/backend/sdl/DesktopBackend.h"
 #include "engine/base/Log.h"
 #include "engine/base/Time.h"
@@ -220,6 +221,48 @@ TEST(DesktopWindow, MouseIsTheFingerWithItsOriginAtTheBottomLeft) {
     SDL_PushEvent(&esc);
     EXPECT_EQ(engine::RunLoop(eng, backend, 100), 0);
     EXPECT_EQ(backend.window(), nullptr);
+}
+
+struct QuitCounter : engine::Component {
+    int quits = 0;
+    void OnApplicationQuit() override { ++quits; }
+};
+
+TEST(DesktopWindow, PointerScriptPlaysInAWindowAndClosingItQuits) {
+    if (!HaveDisplay()) GTEST_SKIP() << "no DISPLAY; run under xvfb-run";
+    engine::Engine eng;
+    content::BuildDemoScene();
+    auto& quit = engine::GameObject::Create("QuitCounter").AddComponent<QuitCounter>();
+    engine::DesktopBackend backend;
+    ASSERT_TRUE(backend.Init({}));
+    ASSERT_TRUE(Step(eng, backend));  // frame 1 lays the UI out
+    engine::GameObject* button = eng.world().Find("Button");
+    engine::GameObject* box = eng.world().Find("Box");
+    ASSERT_TRUE(button && box);
+    const auto material = box->GetComponent<engine::MeshRenderer>()->sharedMaterial;
+    const engine::Color before = material->color;
+    const engine::Vec2 c = engine::ui::RectOf(*button).screenRect().center();
+
+    // The same script as --input: a click on the demo's button at frames 2 and 3 of the run.
+    backend.SetPointerScript(engine::ParsePointerScript(
+        R"([{"frame": 2, "action": "press", "x": )" + std::to_string(c.x) + R"(, "y": )" +
+        std::to_string(c.y) + R"(}, {"frame": 3, "action": "release"}])"));
+    ASSERT_TRUE(Step(eng, backend));
+    ASSERT_TRUE(Step(eng, backend));
+    EXPECT_TRUE(engine::Input::GetMouseButton(0));
+    EXPECT_NEAR(engine::Input::mousePosition().x, c.x, 0.01f);
+    EXPECT_EQ(material->color, before);
+    ASSERT_TRUE(Step(eng, backend));
+    EXPECT_FALSE(engine::Input::GetMouseButton(0));
+    EXPECT_NE(material->color, before);
+
+    // Closing the window ends the run; the components hear it once.
+    SDL_Event close{};
+    close.type = SDL_QUIT;
+    SDL_PushEvent(&close);
+    EXPECT_EQ(engine::RunLoop(eng, backend, 100), 0);
+    EXPECT_EQ(quit.quits, 1);
+    engine::Input::S().quitRequested = false;
 }
 
 struct PauseCounter : engine::Component {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "core/IdleCurrencyExtension.h"
@@ -42,9 +43,10 @@ struct FloatAccessor {
     std::function<bool()> has;
 };
 
+// Currency keys: set from an amount, read as the saved text.
 struct StringAccessor {
     const char* key;
-    std::function<void(std::string_view)> set;
+    std::function<void(const IdleCurrency&)> set;
     std::function<std::string()> get;
     std::function<bool()> has;
 };
@@ -139,7 +141,7 @@ TEST_F(ConstantTest, EveryAccessorUsesItsKeyAndType) {
     }
     for (const auto& a : StringAccessors()) {
         const std::string text = std::string("0.5#") + std::to_string(++n);
-        a.set(text);
+        a.set(IdleCurrency(0.5, n));
         EXPECT_TRUE(a.has()) << a.key;
         EXPECT_EQ(a.get(), text) << a.key;
         EXPECT_EQ(PlayerPrefs::GetString(a.key, "?"), text) << a.key;
@@ -175,6 +177,10 @@ TEST_F(ConstantTest, PercentSign) {
 
 // ---------------------------------------------------------------- currency load and save
 
+// Display text can never reach a currency key: the setters take an amount only.
+static_assert(!std::is_invocable_v<decltype(&Constant::Set_MainCoins), const char*>);
+static_assert(!std::is_invocable_v<decltype(&Constant::Set_HumanUpgradeCost), std::string>);
+
 TEST_F(ConstantTest, LoadingACurrencyKey) {
     const IdleCurrency shopDefault(0.25, 2);
     // Missing: the default, and nothing written.
@@ -183,7 +189,8 @@ TEST_F(ConstantTest, LoadingACurrencyKey) {
             .Equals(shopDefault));
     EXPECT_FALSE(Constant::HasKey_MainCoins());
 
-    Constant::Set_MainCoins("0.5#3");
+    Constant::Set_MainCoins(IdleCurrency(0.5, 3));
+    EXPECT_EQ(Constant::Get_MainCoins(), "0.5#3");
     const IdleCurrency coins =
         IdleCurrencyExtension::LoadIdleCurrencyFromPreference(Constant::MAIN_COINS, shopDefault);
     EXPECT_TRUE(coins == IdleCurrency(500));
@@ -193,7 +200,7 @@ TEST_F(ConstantTest, LoadingACurrencyKey) {
     for (const char* broken : {"abc", "1.5K", ""}) {
         PlayerPrefs::Install(std::make_unique<engine::MemoryPreferenceStore>());  // a new session
         engine::Log::Clear();
-        Constant::Set_MainCoins(broken);
+        PlayerPrefs::SetString(Constant::MAIN_COINS, broken);  // written by something else
         EXPECT_TRUE(
             IdleCurrencyExtension::LoadIdleCurrencyFromPreference(Constant::MAIN_COINS, shopDefault)
                 .Equals(shopDefault))

@@ -58,7 +58,7 @@ TEST_F(TweenMotionTest, AnimateObjectTurnRates) {
 }
 
 TEST_F(TweenMotionTest, AnimateRollerRandomPlacementKeepsTheChildShown) {
-    engine::Random::InitState(7);
+    engine::Random::Rules().Seed(7);
     auto& roller = engine::GameObject::Create("roller");
     roller.SetActive(false);
     roller.transform().SetLocalPosition({1, 2, 3});
@@ -77,9 +77,9 @@ TEST_F(TweenMotionTest, AnimateRollerRandomPlacementKeepsTheChildShown) {
 }
 
 TEST_F(TweenMotionTest, AnimateRollerXSlidesBackAndForthAfterItsDelay) {
-    engine::Random::InitState(11);
+    engine::Random::Rules().Seed(11);
     const float delay = engine::Random::Range(0.0f, 3.0f);
-    engine::Random::InitState(11);
+    engine::Random::Rules().Seed(11);
 
     auto& roller = engine::GameObject::Create("roller");
     roller.SetActive(false);
@@ -107,9 +107,9 @@ TEST_F(TweenMotionTest, AnimateRollerXSlidesBackAndForthAfterItsDelay) {
 }
 
 TEST_F(TweenMotionTest, AnimateRollerZSwingsWithPausesAtEachEnd) {
-    engine::Random::InitState(5);
+    engine::Random::Rules().Seed(5);
     const float delay = engine::Random::Range(0.0f, 2.0f);
-    engine::Random::InitState(5);
+    engine::Random::Rules().Seed(5);
 
     auto& roller = engine::GameObject::Create("roller");
     roller.SetActive(false);

@@ -32,8 +32,7 @@ Replay RunBoot() {
     VantorInit::variantID = 0;
     Replay r;
     {
-        engine::Engine eng;
-        engine::Random::InitState(7);
+        engine::Engine eng({.seed = 7});
         content::RegisterGameContent();
         std::vector<engine::PointerEvent> taps;
         for (long f = 80; f <= 200; f += 20) {

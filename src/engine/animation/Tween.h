@@ -198,7 +198,7 @@ class Tweens {
     // degrees, per axis) around its start value and returns exactly to it. vibrato: vibrations
     // per second; randomness: how far (degrees) each vibration's direction may turn away from
     // the straight opposite of the previous one; snapping rounds the displacement to whole
-    // units; fadeOut shrinks the vibrations towards the end. Random draws use engine::Random.
+    // units; fadeOut shrinks the vibrations towards the end. Draws come from the cosmetic stream.
     static Tween ShakePosition(Transform& t, float duration, const Vec3& strength, int vibrato = 10,
                                float randomness = 90.0f, bool snapping = false,
                                bool fadeOut = true);

@@ -343,7 +343,7 @@ Tween MakeJump(Transform& t, bool local, const Vec3& end, float power, int jumps
 // A random unit direction within the axes whose strength is not zero.
 Vec3 MaskedDirection(const Vec3& mask) {
     for (int attempt = 0; attempt < 8; ++attempt) {
-        const Vec3 d = Random::onUnitSphere() * mask;
+        const Vec3 d = Random::Cosmetic().onUnitSphere() * mask;
         const float len = glm::length(d);
         if (len > 1e-3f) return d / len;
     }
@@ -361,9 +361,9 @@ Vec3 MaskedDirection(const Vec3& mask) {
 // Roughly opposite the previous direction, turned by up to maxDegrees about a random axis.
 Vec3 NextDirection(const Vec3& prev, float maxDegrees, const Vec3& mask) {
     Vec3 d = -prev;
-    const Vec3 side = glm::cross(d, Random::onUnitSphere());
+    const Vec3 side = glm::cross(d, Random::Cosmetic().onUnitSphere());
     if (glm::length(side) > 1e-4f && maxDegrees > 0.0f) {
-        const float a = Random::Range(-maxDegrees, maxDegrees);
+        const float a = Random::Cosmetic().Range(-maxDegrees, maxDegrees);
         d = AngleAxis(a, side) * d;
     }
     d *= mask;

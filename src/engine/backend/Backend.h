@@ -3,6 +3,9 @@
 // The game never asks which backend runs it.
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "engine/backend/PointerScript.h"
 
 namespace engine {
 
@@ -22,6 +25,8 @@ class Backend {
     // Prepares the backend; false (with a logged reason) when it cannot run here.
     virtual bool Init(const BackendSettings& settings) = 0;
     // Reads the pointer and window events into engine::Input; false once the app should quit.
+    // Each call counts one frame for the pointer script, whose events for that frame are
+    // reported after the device's own (in a window, a scripted press wins over the mouse).
     virtual bool PollEvents() = 0;
     // Seconds of real time the coming frame covers, and the backend clock.
     virtual float FrameDelta() = 0;
@@ -30,10 +35,25 @@ class Backend {
     virtual void Present(Engine& engine) = 0;
     // Called once after the last frame (screenshots are written here).
     virtual void Shutdown(Engine& /*engine*/) {}
+
+    // A scripted pointer (--input), played from the next PollEvents on; frame 1 is that call.
+    void SetPointerScript(std::vector<PointerEvent> script) {
+        script_ = PointerScriptPlayer(std::move(script));
+        scriptFrame_ = 0;
+    }
+
+  protected:
+    // For PollEvents: one more frame of the script.
+    void PlayPointerScript() { script_.Apply(++scriptFrame_); }
+
+  private:
+    PointerScriptPlayer script_;
+    long scriptFrame_ = 0;
 };
 
-// Runs frames until the backend asks to quit or `maxFrames` frames ran (0: no limit).
-// Returns the number of frames run.
+// Runs frames until the backend asks to quit, Input's quitRequested is set, SIGINT or SIGTERM
+// arrives, or `maxFrames` frames ran (0: no limit). Then the backend shuts down and every
+// component hears OnApplicationQuit, whatever ended the run. Returns the number of frames run.
 long RunLoop(Engine& engine, Backend& backend, long maxFrames);
 
 }  // namespace engine

@@ -116,4 +116,25 @@ inline Vec3 MoveTowards(const Vec3& current, const Vec3& target, float maxDelta)
     return current + d / len * maxDelta;
 }
 
+// ---- Smoothing and interpolation ----------------------------------------------------------------
+
+// One step of a critically damped spring from `current` towards `target`: it reaches the target
+// in about `smoothTime` seconds without overshooting it. `velocity` carries the state from call
+// to call (start it at zero); the change per second is capped at `maxSpeed`. A step of
+// deltaTime <= 0 changes nothing; smoothTime is at least 0.0001.
+float SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed,
+                 float deltaTime);
+Vec3 SmoothDamp(const Vec3& current, const Vec3& target, Vec3& velocity, float smoothTime,
+                float maxSpeed, float deltaTime);
+
+// Along the arc from a to b: the direction turns at a constant rate and the length changes
+// linearly; t is clamped to 0..1. Opposite directions turn about an axis square to a; a zero
+// vector at either end interpolates linearly.
+Vec3 Slerp(const Vec3& a, const Vec3& b, float t);
+// The shortest arc from a to b at a constant rate, t clamped to 0..1; the result is unit length.
+Quat Slerp(const Quat& a, const Quat& b, float t);
+// Cheaper than Slerp: a straight blend along the shorter way, normalised, t clamped to 0..1.
+// The rate is not constant, the ends are exact.
+Quat Lerp(const Quat& a, const Quat& b, float t);
+
 }  // namespace engine

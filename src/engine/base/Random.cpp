@@ -1,55 +1,50 @@
 #include "engine/base/Random.h"
 
+#include "engine/base/Context.h"
+
 namespace engine {
 namespace {
 
-// xoshiro256** seeded through splitmix64: small, fast and well distributed.
-struct Generator {
-    std::uint64_t s[4]{};
-
-    static std::uint64_t SplitMix(std::uint64_t& x) {
-        std::uint64_t z = (x += 0x9e3779b97f4a7c15ULL);
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-        return z ^ (z >> 31);
-    }
-    void Seed(std::uint64_t seed) {
-        for (auto& v : s) v = SplitMix(seed);
-    }
-    static std::uint64_t Rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
-    std::uint64_t Next() {
-        const std::uint64_t result = Rotl(s[1] * 5, 7) * 9;
-        const std::uint64_t t = s[1] << 17;
-        s[2] ^= s[0];
-        s[3] ^= s[1];
-        s[1] ^= s[2];
-        s[0] ^= s[3];
-        s[2] ^= t;
-        s[3] = Rotl(s[3], 45);
-        return result;
-    }
-};
-
-Generator& Gen() {
-    static Generator g = [] {
-        Generator x;
-        x.Seed(1);
-        return x;
-    }();
-    return g;
+std::uint64_t SplitMix(std::uint64_t& x) {
+    std::uint64_t z = (x += 0x9e3779b97f4a7c15ULL);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    return z ^ (z >> 31);
 }
+
+std::uint64_t Rotl(std::uint64_t x, int k) {
+    return (x << k) | (x >> (64 - k));
+}
+
+// The cosmetic stream's seed differs from the rules stream's in a fixed way, so the two never
+// run in step.
+constexpr std::uint64_t kCosmeticSalt = 0x636f736d65746963ULL;
+
+struct Streams {
+    RandomStream rules{1};
+    RandomStream cosmetic{1 ^ kCosmeticSalt};
+};
 
 }  // namespace
 
-void Random::InitState(std::uint64_t seed) {
-    Gen().Seed(seed);
+// xoshiro256** seeded through splitmix64: small, fast and well distributed.
+void RandomStream::Seed(std::uint64_t seed) {
+    for (auto& v : s_) v = SplitMix(seed);
 }
 
-std::uint64_t Random::NextBits() {
-    return Gen().Next();
+std::uint64_t RandomStream::NextBits() {
+    const std::uint64_t result = Rotl(s_[1] * 5, 7) * 9;
+    const std::uint64_t t = s_[1] << 17;
+    s_[2] ^= s_[0];
+    s_[3] ^= s_[1];
+    s_[1] ^= s_[2];
+    s_[0] ^= s_[3];
+    s_[2] ^= t;
+    s_[3] = Rotl(s_[3], 45);
+    return result;
 }
 
-int Random::Range(int minInclusive, int maxExclusive) {
+int RandomStream::Range(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;
     const std::uint64_t span =
         static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) - minInclusive);
@@ -57,36 +52,36 @@ int Random::Range(int minInclusive, int maxExclusive) {
     const std::uint64_t limit = UINT64_MAX - UINT64_MAX % span;
     std::uint64_t r;
     do {
-        r = Gen().Next();
+        r = NextBits();
     } while (r >= limit);
     return static_cast<int>(static_cast<std::int64_t>(minInclusive) +
                             static_cast<std::int64_t>(r % span));
 }
 
-float Random::value() {
+float RandomStream::value() {
     // 24 random bits over 2^24 - 1, so both 0 and 1 can come out.
-    return static_cast<float>(Gen().Next() >> 40) / 16777215.0f;
+    return static_cast<float>(NextBits() >> 40) / 16777215.0f;
 }
 
-float Random::Range(float minInclusive, float maxInclusive) {
+float RandomStream::Range(float minInclusive, float maxInclusive) {
     return minInclusive + (maxInclusive - minInclusive) * value();
 }
 
-Vec3 Random::insideUnitSphere() {
+Vec3 RandomStream::insideUnitSphere() {
     for (;;) {
         Vec3 p(Range(-1.0f, 1.0f), Range(-1.0f, 1.0f), Range(-1.0f, 1.0f));
         if (glm::dot(p, p) <= 1.0f) return p;
     }
 }
 
-Vec2 Random::insideUnitCircle() {
+Vec2 RandomStream::insideUnitCircle() {
     for (;;) {
         Vec2 p(Range(-1.0f, 1.0f), Range(-1.0f, 1.0f));
         if (glm::dot(p, p) <= 1.0f) return p;
     }
 }
 
-Vec3 Random::onUnitSphere() {
+Vec3 RandomStream::onUnitSphere() {
     for (;;) {
         Vec3 p = insideUnitSphere();
         const float l = glm::length(p);
@@ -94,9 +89,23 @@ Vec3 Random::onUnitSphere() {
     }
 }
 
-Quat Random::rotation() {
+Quat RandomStream::rotation() {
     const Vec3 a = onUnitSphere();
     return AngleAxis(Range(0.0f, 360.0f), a);
+}
+
+RandomStream& Random::Rules() {
+    return Context::Current().Get<Streams>().rules;
+}
+
+RandomStream& Random::Cosmetic() {
+    return Context::Current().Get<Streams>().cosmetic;
+}
+
+void Random::SeedStreams(std::uint64_t seed) {
+    Streams& s = Context::Current().Get<Streams>();
+    s.rules.Seed(seed);
+    s.cosmetic.Seed(seed ^ kCosmeticSalt);
 }
 
 }  // namespace engine

@@ -11,7 +11,7 @@
 namespace engine {
 
 float MinMax::Sample() const {
-    return min == max ? min : Random::Range(min, max);
+    return min == max ? min : Random::Cosmetic().Range(min, max);
 }
 
 // =================================================================================================
@@ -72,19 +72,19 @@ void ParticleSystem::EmitOne() {
     Vec3 pos(0.0f), dir(0, 0, 1);
     switch (shape) {
         case ParticleShape::Point:
-            dir = Random::onUnitSphere();
+            dir = Random::Cosmetic().onUnitSphere();
             break;
         case ParticleShape::Sphere:
         case ParticleShape::Hemisphere: {
-            dir = Random::onUnitSphere();
+            dir = Random::Cosmetic().onUnitSphere();
             if (shape == ParticleShape::Hemisphere && dir.z < 0.0f) dir.z = -dir.z;
-            pos = dir * (radius * std::cbrt(Random::value()));
+            pos = dir * (radius * std::cbrt(Random::Cosmetic().value()));
             break;
         }
         case ParticleShape::Cone: {
             // The same disc point places the particle and tilts its direction, so the spray
             // opens outwards like a cone instead of crossing itself.
-            const Vec2 c = Random::insideUnitCircle();
+            const Vec2 c = Random::Cosmetic().insideUnitCircle();
             const float spread = std::tan(glm::radians(Mathf::Clamp(angle, 0.0f, 89.0f)));
             pos = Vec3(c.x * radius, c.y * radius, 0.0f);
             dir = glm::normalize(Vec3(c.x * spread, c.y * spread, 1.0f));
@@ -100,7 +100,8 @@ void ParticleSystem::EmitOne() {
         p.position = pos;
         p.velocity = dir * speed;
     }
-    p.color = startColorMax ? Lerp(startColor, *startColorMax, Random::value()) : startColor;
+    p.color =
+        startColorMax ? Lerp(startColor, *startColorMax, Random::Cosmetic().value()) : startColor;
     p.size = startSize.Sample();
     p.rotation = startRotation.Sample();
     p.angularVelocity = rotationSpeed.Sample();

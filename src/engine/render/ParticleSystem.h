@@ -1,7 +1,7 @@
 #pragma once
 // A simple emitter of coloured, camera-facing quads. Simulated on the main thread in Update,
-// in scaled time (or unscaled with useUnscaledTime), with engine::Random so that a seeded run
-// repeats. Cost per frame: linear in the live particles, no allocation once the pool is full.
+// in scaled time (or unscaled with useUnscaledTime), with the cosmetic random stream so that a
+// seeded run repeats and never moves a rule draw. Cost per frame: linear in the live particles, no allocation once the pool is full.
 //
 // States: Play() starts emitting (isPlaying, isEmitting). A looping system emits until
 // Stop(); a non-looping one stops emitting after `duration` and stops playing once its last

@@ -63,6 +63,11 @@ class Component : public Object {
     virtual void OnCollisionEnter(const Collision&) {}
     // App pause and resume (the desktop backend reports window minimise and restore).
     virtual void OnApplicationPause(bool /*paused*/) {}
+    // Once when the app ends (window closed, Escape, the last of --frames, SIGINT or SIGTERM),
+    // on the main thread after the last frame and before the world is torn down: save what must
+    // survive, put back shared state. No frame follows, so routines and tweens started here
+    // never run.
+    virtual void OnApplicationQuit() {}
     // After a clone of a live object: rewrite references into the original tree.
     virtual void OnCloned(const CloneMap&) {}
 

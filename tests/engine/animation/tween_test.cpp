@@ -487,7 +487,7 @@ TEST_F(TweenTest, ShakeStaysWithinStrengthAndReturnsExactlyToTheStart) {
 
 TEST_F(TweenTest, ShakeRotationReturnsAndIsRepeatableForASeed) {
     auto run = [&](std::vector<float>& trace) {
-        engine::Random::InitState(7);
+        engine::Random::Cosmetic().Seed(7);
         GameObject& go = Make();
         const engine::Quat start = engine::EulerToQuat({0, 45, 0});
         go.transform().SetLocalRotation(start);

@@ -258,7 +258,7 @@ TEST_F(ParticleTest, LoopingRepeatsBurstsEachCycleAndMaxParticlesCaps) {
 
 TEST_F(ParticleTest, SimulatesInScaledTimeWithGravityAndIsRepeatableFromASeed) {
     auto run = [&](float scale) {
-        Random::InitState(42);
+        Random::Cosmetic().Seed(42);
         ps.Stop();
         ps.Clear();
         ps.shape = ParticleShape::Sphere;

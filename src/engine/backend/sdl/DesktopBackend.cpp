@@ -14,7 +14,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Time.h"
 #include "engine/input/Input.h"
-#include "engine/scene/GameObject.h"
+#include "engine/scene/AppEvents.h"
 #include "engine/scene/World.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -245,6 +245,7 @@ bool DesktopBackend::PollEvents() {
                 break;
         }
     }
+    PlayPointerScript();
     if (quit_) Input::S().quitRequested = true;
     return !quit_;
 }
@@ -252,19 +253,7 @@ bool DesktopBackend::PollEvents() {
 void DesktopBackend::DispatchPause(bool paused) {
     if (paused == paused_ || !World::HasCurrent()) return;
     paused_ = paused;
-    // Snapshot first: a pause handler may create or destroy objects.
-    std::vector<Ref<Component>> targets;
-    std::vector<GameObject*> stack = World::Current().RootObjects();
-    while (!stack.empty()) {
-        GameObject* go = stack.back();
-        stack.pop_back();
-        if (!go->activeSelf() || go->destroyed()) continue;
-        for (const auto& c : go->components()) targets.emplace_back(c.get());
-        for (Transform* child : go->transform().children()) stack.push_back(&child->gameObject());
-    }
-    for (const Ref<Component>& ref : targets) {
-        if (Component* c = ref.get()) c->OnApplicationPause(paused);
-    }
+    SendApplicationPause(World::Current(), paused);
 }
 
 // =================================================================================================

@@ -5,7 +5,8 @@
 //
 // Window events: close and Escape end the run (PollEvents returns false); minimise and restore
 // reach every component of the active objects as OnApplicationPause(true/false); a resize
-// updates the Screen size. The pointer is reported in pixels with the origin at the bottom left.
+// updates the Screen size. The pointer is reported in pixels with the origin at the bottom left;
+// a pointer script (SetPointerScript) plays on top of the mouse.
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -1,0 +1,103 @@
+#pragma once
+// Builds an environment template from a path and a theme: floor, boundary walls, row slots and
+// rows, robot, golden-bone, bullet and no-swipe points, trampolines, zoom zones, the last
+// platform and the decoration, all under one root carrying EnvironmentData.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "content/world/WorldKit.h"
+#include "engine/animation/BezierPath.h"
+#include "engine/base/Math.h"
+
+namespace engine {
+class GameObject;
+class Transform;
+}  // namespace engine
+
+namespace content::world {
+
+inline constexpr float kTrackHalfWidth = 9.0f;
+inline constexpr float kChunkLength = 60.0f;
+
+// Points from a turtle walk: start at the origin heading +Z, then for each step turn by
+// `turn` degrees (positive to the right) and walk `length`.
+struct TurtleStep {
+    float turn = 0.0f;
+    float length = 0.0f;
+};
+std::vector<engine::Vec3> TurtlePath(const std::vector<TurtleStep>& steps);
+
+struct TrackTheme {
+    engine::Color ground = engine::Color::Hex(0x6fae4c);
+    float groundY = -0.6f;
+    engine::Color kerb = engine::Color::Hex(0xe9e4d8);
+    engine::Color kerbStripe = engine::Color::Hex(0xd9534f);
+    bool stilts = false;  // the track stands on pillars (over water)
+    engine::Color stilt = engine::Color::Hex(0xb9a27f);
+    engine::Color lampPole = engine::Color::Hex(0x3b4150);
+};
+
+class TrackContext;
+
+struct TrackSpec {
+    std::string name;
+    std::vector<engine::Vec3> points;
+    TrackTheme theme;
+    bool gates = true;  // row slots and rows
+    float firstSlot = 80.0f;
+    float slotSpacing = 50.0f;
+    float endMargin = 120.0f;
+    // A robot point between slot k and slot k + 1, for each k listed.
+    std::vector<int> robotAfterSlot;
+    // A trampoline pair: take-off at this distance (none when negative), landing `span` on.
+    float trampolineAt = -1.0f;
+    float trampolineSpan = 40.0f;
+    bool gapUnderJump = false;  // no floor between the pads
+    int goldGroups = 4;
+    int goldPerGroup = 5;
+    int bulletGroups = 4;
+    std::vector<float> zoomAt;      // zoom zones centred at these distances
+    bool zoomInAnyVariant = false;  // list the zones in EnvironmentData up front
+    std::function<void(TrackContext&)> decorate;
+    // Extra hazards placed by distance (the lab's wall and obstacle).
+    std::function<void(TrackContext&)> hazards;
+};
+
+// What a decorator sees while the environment is built.
+class TrackContext {
+  public:
+    TrackContext(const engine::BezierPath& path, engine::Transform& root, engine::Transform& decor,
+                 std::uint64_t seed);
+
+    const engine::BezierPath& path;
+    engine::Transform& root;   // the environment root
+    engine::Transform& decor;  // the decoration root
+    ContentRandom rng;
+
+    float length() const { return path.length(); }
+    // World point at a distance, `lateral` to the right of the centre line, `y` up.
+    engine::Vec3 At(float distance, float lateral = 0.0f, float y = 0.0f) const;
+    engine::Quat RotationAt(float distance) const;  // yaw only
+    // The merged static batch of the chunk holding this distance.
+    MeshBatch& Chunk(float distance);
+    // True when the point keeps at least `clearance` from the track's centre line.
+    bool ClearOfTrack(const engine::Vec3& p, float clearance) const;
+    // Merges all chunks into objects under the decoration root.
+    void FlushChunks(const std::string& prefix);
+
+  private:
+    std::vector<MeshBatch> chunks_;
+    std::vector<engine::Vec3> samples_;
+};
+
+// Builds the environment (called by a template factory); returns its root.
+engine::GameObject& BuildTrack(const TrackSpec& spec);
+
+// Decoration helpers shared by the themes (added to a batch, world placement).
+void AddLamp(MeshBatch& b, const engine::Vec3& at, const engine::Quat& rot, engine::Color pole);
+void AddRock(MeshBatch& b, const engine::Vec3& at, float size, engine::Color c, ContentRandom& r);
+void AddPine(MeshBatch& b, const engine::Vec3& at, float size, ContentRandom& r);
+void AddRoundTree(MeshBatch& b, const engine::Vec3& at, float size, ContentRandom& r);
+
+}  // namespace content::world
