@@ -225,7 +225,7 @@ TEST_F(ConstantTest, NumbersThatWouldOverflowLaterCountAsTheDefault) {
         SCOPED_TRACE(text);
         PlayerPrefs::Install(std::make_unique<engine::MemoryPreferenceStore>());
         engine::Log::Clear();
-        Constant::Set_MainCoins(text);
+        PlayerPrefs::SetString(Constant::MAIN_COINS, text);
         for (int level = 0; level < 3; ++level) {
             IdleCurrency coins = IdleCurrencyExtension::LoadIdleCurrencyFromPreference(
                 Constant::MAIN_COINS, shopDefault);
