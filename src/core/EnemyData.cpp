@@ -58,7 +58,7 @@ EnemyData EnemyData::FromJson(std::string_view json) {
     nlohmann::json doc;
     try {
         doc = nlohmann::json::parse(json);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
         throw std::runtime_error(std::string("enemy table is not valid JSON: ") + e.what());
     }
     if (!doc.is_object() || !doc.contains("enemies") || !doc["enemies"].is_array())

@@ -48,7 +48,7 @@ RunnerSettings RunnerSettings::FromJson(const std::string& text) {
     nlohmann::json j;
     try {
         j = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
         Fail("(whole file)", std::string("not JSON: ") + e.what());
     }
     if (!j.is_object()) Fail("(whole file)", "not an object");

@@ -137,7 +137,7 @@ BodyPartsTable BodyPartsTable::FromJson(std::string_view text, std::string_view 
     json doc;
     try {
         doc = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
         cx.Fail("document", std::string("not valid JSON: ") + e.what());
     }
     if (!doc.is_object()) cx.Fail("document", "must be an object");

@@ -16,7 +16,7 @@ ObstaclesData ObstaclesData::FromJson(std::string_view json) {
     nlohmann::json doc;
     try {
         doc = nlohmann::json::parse(json);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
         throw std::runtime_error(std::string("obstacles: not valid JSON: ") + e.what());
     }
     if (!doc.is_object() || !doc.contains("obstacles") || !doc["obstacles"].is_array())

@@ -85,7 +85,7 @@ SkyBoxHandler SkyBoxHandler::FromJson(std::string_view json) {
     nlohmann::json doc;
     try {
         doc = nlohmann::json::parse(json);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
         throw std::runtime_error(std::string("skies: not valid JSON: ") + e.what());
     }
     if (!doc.is_object() || !doc.contains("skies") || !doc["skies"].is_array() ||
