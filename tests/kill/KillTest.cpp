@@ -203,7 +203,7 @@ int main(int argc, char** argv) {
             Spin(us);
             moment = "refresh +" + std::to_string(us.count()) + " us";
         } else if (mode == 3) {
-            const auto us = std::chrono::microseconds(random() % 40000);
+            const auto us = std::chrono::microseconds(random() % 150000);
             Spin(us);
             moment = "import +" + std::to_string(us.count()) + " us";
         } else {
