@@ -176,7 +176,7 @@ int main(int argc, char** argv) {
     const int inotify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     ::inotify_add_watch(inotify, data.c_str(), IN_CREATE | IN_MOVED_TO);
     std::set<std::string> seen;
-    long corrupt = 0, lost = 0, killed = 0;
+    long corrupt = 0, lost = 0, killed = 0, inRefresh = 0;
     for (long run = 1; run <= o.runs; ++run) {
         const int mode = static_cast<int>(random() % 4);  // 0, 1: any moment; 2: refresh; 3: import
         std::vector<std::string> importKeys;
@@ -202,6 +202,7 @@ int main(int argc, char** argv) {
             const auto us = std::chrono::microseconds(random() % 3000);
             Spin(us);
             moment = "refresh +" + std::to_string(us.count()) + " us";
+            ++inRefresh;
         } else if (mode == 3) {
             const auto us = std::chrono::microseconds(random() % 150000);
             Spin(us);
@@ -260,8 +261,10 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
         }
     }
-    std::printf("runs %ld  corrupt %ld  lost %ld  (killed %ld, keys %zu)\n", o.runs, corrupt, lost,
-                killed, seen.size());
+    std::printf(
+        "runs %ld  corrupt %ld  lost %ld  (killed %ld, %ld of them in a backup refresh; "
+        "keys %zu)\n",
+        o.runs, corrupt, lost, killed, inRefresh, seen.size());
     if (ownDir && corrupt == 0 && lost == 0) fs::remove_all(o.dir);
     return corrupt == 0 && lost == 0 ? 0 : 1;
 }

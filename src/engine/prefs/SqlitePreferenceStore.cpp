@@ -646,6 +646,10 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const fs::pat
                          (present ? " is empty" : " is missing") + "; trying the backup");
             if (!replaceFile()) return store;
         } else {
+            if (present) {
+                Log::Warning("preference file " + path.string() +
+                             " is empty and has no backup; starting with an empty store");
+            }
             const Outcome o = CreateEmptyStore(path);
             if (!o.ok()) {
                 Log::Error("cannot create preference file " + path.string() + ": " + o.reason);
