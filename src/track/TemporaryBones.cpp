@@ -28,7 +28,7 @@ void TemporaryBones::CheckPlusMinus(engine::GameObject& g,
         // Detached twins lose their view; ask it while still at home.
         CharacterView* view = View();
         if (flying_) ResetData();
-        const bool running = view && view->isRunning();
+        const bool running = CharacterView::isRunning();
         Bones* part = view ? view->FindBone(boneNum) : nullptr;
         randomRotation =
             glm::normalize(engine::Quat(0.0f, static_cast<float>(engine::Random::Range(20, 300)),
