@@ -30,10 +30,10 @@ void TemporaryBones::CheckPlusMinus(engine::GameObject& g,
         if (flying_) ResetData();
         const bool running = CharacterView::isRunning();
         Bones* part = view ? view->FindBone(boneNum) : nullptr;
-        randomRotation =
-            glm::normalize(engine::Quat(0.0f, static_cast<float>(engine::Random::Range(20, 300)),
-                                        static_cast<float>(engine::Random::Range(20, 300)),
-                                        static_cast<float>(engine::Random::Range(20, 300))));
+        randomRotation = glm::normalize(
+            engine::Quat(0.0f, static_cast<float>(engine::Random::Cosmetic().Range(20, 300)),
+                         static_cast<float>(engine::Random::Cosmetic().Range(20, 300)),
+                         static_cast<float>(engine::Random::Cosmetic().Range(20, 300))));
         if (part) {
             t.SetPosition(part->transform().position());
             t.SetRotation(part->transform().rotation());
