@@ -24,6 +24,7 @@
 #include "runner/CameraFollow.h"
 #include "runner/GameplayInput.h"
 #include "runner/RunnerSettings.h"
+#include "track/EnvironmentData.h"
 
 namespace {
 
@@ -83,8 +84,10 @@ void PlayerMovemennt::Awake() {
 }
 
 void PlayerMovemennt::Start() {
-    // The environment's no-swipe points arrive with the environment (its owner fills
-    // distancePoints when it builds them); nothing to take here when there are none yet.
+    if (const GameManager* gm = GameManager::instance) {
+        if (const EnvironmentData* env = gm->env_Data.get())
+            distancePoints = env->disableSwipePoints;
+    }
 }
 
 void PlayerMovemennt::OnDestroy() {

@@ -2,11 +2,17 @@
 
 #include <cmath>
 
+#include "content/GameSounds.h"
 #include "content/world/WorldKit.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Templates.h"
+#include "runner/ObstaclePositionRandomLeftRight.h"
+#include "runner/ObstacleViewData.h"
+#include "runner/ObstacleViews.h"
+#include "runner/TrampolineManager.h"
+#include "runner/WallManager.h"
 
 namespace content::world {
 
@@ -318,13 +324,53 @@ void RegisterObstacleTemplates() {
                         []() -> GameObject& { return *BuildSpider(nullptr).root; });
 }
 
-void FinishObstacle(ObstacleParts& /*parts*/) {
-    // The hazard logic (WallManager, ObstacleViewData and its view, the random side) attaches
-    // here.
+void FinishObstacle(ObstacleParts& p) {
+    GameObject& root = *p.root;
+    auto& data = root.AddComponent<ObstacleViewData>();
+    data.triggerCollider = p.trigger;
+    std::vector<Ref<GameObject>> off(p.disableObjectOnCollider.begin(),
+                                     p.disableObjectOnCollider.end());
+    std::vector<Ref<GameObject>> on(p.enableObjectOnCollider.begin(),
+                                    p.enableObjectOnCollider.end());
+    if (p.spider) {
+        auto& spider = root.AddComponent<SpiderObstacleView>();
+        spider.target = p.patrolTarget;
+        spider.fromPos = p.fromPos;
+        spider.toPos = p.toPos;
+        spider.time = 2.2f;
+        spider.delay = 0.6f;
+        spider.disableObjectOnCollider = std::move(off);
+        spider.enableObjectOnCollider = std::move(on);
+        spider.audioClip = SynthesizeClip("thud");
+    } else {
+        auto& side = root.AddComponent<ObstaclePositionRandomLeftRight>();
+        side.axis = {1, 0, 0};  // across the track
+        side.items.assign(p.mirrorItems.begin(), p.mirrorItems.end());
+        side.boxCollider = p.trigger;
+        if (p.kind != Obstacles::wall && !p.items.empty()) {
+            auto& view = root.AddComponent<GeneralBlockObstacleEnableDisableView>();
+            view.items.assign(p.items.begin(), p.items.end());
+            view.power = 2500.0f;
+            view.radius = 30.0f;
+            view.disableObjectOnCollider = std::move(off);
+            view.enableObjectOnCollider = std::move(on);
+        } else if (p.kind != Obstacles::wall) {
+            auto& view = root.AddComponent<GeneralWithoutPhysicsBlockObstacleEnableDisableView>();
+            view.disableObjectOnCollider = std::move(off);
+            view.enableObjectOnCollider = std::move(on);
+            view.audioClip = SynthesizeClip("crash");
+        }
+    }
+    // The manager sits with the trigger (the spider's walks with its body) and finds the view
+    // on its own object or its parent.
+    auto& manager = p.trigger->gameObject().AddComponent<WallManager>();
+    // Bricks that visibly fly: a push of about 10 units per second near the runner.
+    manager.power = 2000.0f;
+    manager.radius = 14.0f;
 }
 
-void FinishTrampoline(TrampolineParts& /*parts*/) {
-    // The trampoline logic (TrampolineManager with its target) attaches here.
+void FinishTrampoline(TrampolineParts& p) {
+    p.takeOff->AddComponent<TrampolineManager>().targetTrampoline = p.target;
 }
 
 }  // namespace content::world
