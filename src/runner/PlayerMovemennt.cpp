@@ -63,11 +63,6 @@ void PlayerMovemennt::Awake() {
     GameRunning = true;
     isSwipeAllowed_ = true;
     FindUnsetReferences();
-    if (engine::BoxCollider* box = BodyCollider()) {
-        bodyCenter_ = box->center();
-        bodySize_ = box->size();
-        bodyShapeKnown_ = true;
-    }
     if (JumpStyle()) {
         gameInputSystem = Never();
         if (GameplayInput* surface = gameplayInput.get()) {
@@ -399,32 +394,42 @@ engine::BoxCollider* PlayerMovemennt::BodyCollider() const {
 void PlayerMovemennt::SetCollider() {
     engine::BoxCollider* box = BodyCollider();
     if (!box) return;
-    bodyCenter_.y = jumpCenter;
-    bodySize_.y = jumpSize;
-    ApplySweep();
+    engine::Vec3 c = box->center();
+    engine::Vec3 size = box->size();
+    c.y = jumpCenter;
+    size.y = jumpSize;
+    box->SetCenter(c);
+    box->SetSize(size);
 }
 
 void PlayerMovemennt::ResetCollider() {
     engine::BoxCollider* box = BodyCollider();
     if (!box) return;
-    bodyCenter_.y = originalCenter;
-    bodySize_.y = originalSize;
-    ApplySweep();
+    engine::Vec3 c = box->center();
+    engine::Vec3 size = box->size();
+    c.y = originalCenter;
+    size.y = originalSize;
+    box->SetCenter(c);
+    box->SetSize(size);
 }
 
 void PlayerMovemennt::ApplySweep() {
     engine::BoxCollider* box = BodyCollider();
-    if (!box || !bodyShapeKnown_) return;
+    if (!box) return;
     // The box reaches back over the ground covered since the last physics step, so a step
-    // tests everything the body passed through, whatever the frame time.
+    // tests everything the body passed through, whatever the frame time. Only the part this
+    // adds is changed; the rest of the shape is whoever built it.
     const float scaleZ = std::max(std::fabs(box->transform().lossyScale().z), 1e-6f);
-    const float span = sweepSpan_ / scaleZ;
-    engine::Vec3 size = bodySize_;
-    engine::Vec3 center = bodyCenter_;
-    size.z += span;
-    center.z -= 0.5f * span;
-    if (box->size() != size) box->SetSize(size);
-    if (box->center() != center) box->SetCenter(center);
+    const float want = sweepSpan_ / scaleZ;
+    const float change = want - appliedSpan_;
+    if (change == 0.0f) return;
+    engine::Vec3 size = box->size();
+    engine::Vec3 center = box->center();
+    size.z += change;
+    center.z -= 0.5f * change;
+    box->SetSize(size);
+    box->SetCenter(center);
+    appliedSpan_ = want;
 }
 
 // ---- the input gate ----------------------------------------------------------------------------

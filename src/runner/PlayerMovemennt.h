@@ -179,8 +179,6 @@ class PlayerMovemennt : public engine::Component {
     // Ground covered since the last physics step; the body collider reaches back over it.
     float sweepSpan_ = 0.0f;
     bool stepSinceMove_ = false;
-    engine::Vec3 bodyCenter_{0.0f};
-    engine::Vec3 bodySize_{1.0f};
-    bool bodyShapeKnown_ = false;
+    float appliedSpan_ = 0.0f;  // what the box's depth holds of it now (local units)
     bool pathMissingLogged_ = false;
 };
