@@ -27,12 +27,13 @@ struct Shot {
     std::vector<unsigned char> rgb;
 };
 
-Shot Render(int unlocked, const fs::path& png, bool fromBehind, const char* state = "Idle",
+using View = content::FigureLabSettings::View;
+
+Shot Render(int unlocked, const fs::path& png, View view, const char* state = "Idle",
             float t = 0.25f) {
     engine::Engine eng;
     content::RegisterResources();
-    content::BuildFigureLab(
-        {.unlocked = unlocked, .state = state, .stateTime = t, .fromBehind = fromBehind});
+    content::BuildFigureLab({.unlocked = unlocked, .state = state, .stateTime = t, .view = view});
     engine::DesktopBackend backend;
     engine::BackendSettings settings;
     settings.screenshotPath = png.string();
@@ -76,7 +77,7 @@ TEST(FigureShots, EachUnlockedCountIsAClearlyDifferentFigure) {
         for (int n : counts) {
             const std::string name =
                 std::string(behind ? "figure_back_" : "figure_front_") + std::to_string(n) + ".png";
-            shots.push_back(Render(n, dir / name, behind));
+            shots.push_back(Render(n, dir / name, behind ? View::Behind : View::Front));
             ASSERT_FALSE(shots.back().rgb.empty()) << "no picture for " << n;
         }
         for (std::size_t i = 0; i < shots.size(); ++i)
@@ -85,6 +86,40 @@ TEST(FigureShots, EachUnlockedCountIsAClearlyDifferentFigure) {
                     << counts[i] << " and " << counts[j] << " unlocked parts look alike"
                     << (behind ? " from behind" : " from the front");
     }
+    // The gate models, for a look (kept with the others).
+    {
+        engine::Engine eng;
+        content::RegisterResources();
+        content::BuildFigureLab({.gateModels = true});
+        engine::DesktopBackend backend;
+        engine::BackendSettings settings;
+        settings.screenshotPath = (dir / "gate_models.png").string();
+        ASSERT_TRUE(backend.Init(settings));
+        engine::RunLoop(eng, backend, 3);
+        backend.Shutdown(eng);
+        EXPECT_TRUE(fs::exists(dir / "gate_models.png"));
+        engine::RenderSettings::Reset();
+    }
+    // The poses from the side: a run cycle in four steps, the jumps, the wall hit, the guard.
+    struct Pose {
+        const char* state;
+        float t;
+    };
+    const Pose poses[] = {{"Run", 0.0f},
+                          {"Run", 0.25f},
+                          {"Run", 0.5f},
+                          {"Run", 0.75f},
+                          {"Run_Jump", 0.5f},
+                          {"Jump", 0.5f},
+                          {"WallCollision", 0.15f},
+                          {"FightIdle", 0.0f}};
+    std::vector<Shot> posed;
+    for (const Pose& p : poses) {
+        const std::string name = std::string("pose_") + p.state + "_" +
+                                 std::to_string(static_cast<int>(p.t * 100)) + ".png";
+        posed.push_back(Render(53, dir / name, View::Side, p.state, p.t));
+    }
+    EXPECT_GT(Difference(posed[1], posed[3]), 0.01) << "the run's two strides look alike";
     if (!keep) fs::remove_all(dir);
 }
 
