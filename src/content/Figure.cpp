@@ -293,7 +293,7 @@ GameObject& BuildUnlockFigure(Transform* parent, std::vector<engine::Ref<Unlocke
 }
 
 void RegisterGateBoneTemplates() {
-    for (int n = 0; n < static_cast<int>(BodyPartsTable::Game().parts.size()); ++n) {
+    for (int n = 0; n < EnumManager::kBodyPartCount; ++n) {
         engine::Templates::Register(GateBonesManager::ModelTemplateName(n), [n]() -> GameObject& {
             const BodyPartsTable& table = BodyPartsTable::Game();
             const BodyPartDef& def = table.parts[static_cast<std::size_t>(n)];

@@ -14,9 +14,11 @@
 
 #include "content/FigureLab.h"
 #include "content/GameContent.h"
+#include "core/EnumManager.h"
 #include "engine/Engine.h"
 #include "engine/backend/sdl/DesktopBackend.h"
 #include "engine/render/RenderSettings.h"
+#include "track/CharacterView.h"
 
 namespace {
 
@@ -121,6 +123,64 @@ TEST(FigureShots, EachUnlockedCountIsAClearlyDifferentFigure) {
     }
     EXPECT_GT(Difference(posed[1], posed[3]), 0.01) << "the run's two strides look alike";
     if (!keep) fs::remove_all(dir);
+}
+
+Shot Load(const fs::path& png) {
+    Shot s;
+    int n = 0;
+    unsigned char* data = stbi_load(png.string().c_str(), &s.w, &s.h, &n, 3);
+    if (data) {
+        s.rgb.assign(data, data + static_cast<std::size_t>(s.w) * s.h * 3);
+        stbi_image_free(data);
+    }
+    return s;
+}
+
+std::size_t ChangedPixels(const Shot& a, const Shot& b) {
+    return static_cast<std::size_t>(Difference(a, b) * static_cast<double>(a.rgb.size() / 3) + 0.5);
+}
+
+// Winning any part changes the picture, seen from the front or from behind.
+TEST(FigureShots, EveryPartWonChangesTheFigure) {
+    const char* d = std::getenv("DISPLAY");
+    if (!d || !*d) GTEST_SKIP() << "no DISPLAY; run under xvfb-run";
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "162 pictures: too slow on the sanitizer's software renderer";
+#endif
+    const fs::path dir =
+        fs::temp_directory_path() / ("marrow_figure_parts_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::array<std::size_t, 81> best{};
+    for (View view : {View::Front, View::Behind}) {
+        engine::Engine eng;
+        content::RegisterResources();
+        const content::RunnerBody body = content::BuildFigureLab({.unlocked = -1, .view = view});
+        engine::DesktopBackend backend;
+        ASSERT_TRUE(backend.Init({}));
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_TRUE(backend.PollEvents());
+            eng.Frame(backend.FrameDelta(), backend.RealNow());
+            backend.Present(eng);
+        }
+        const fs::path png = dir / "part.png";
+        ASSERT_TRUE(backend.WriteScreenshot(eng.world(), png.string()));
+        Shot before = Load(png);
+        for (int n = 0; n < 81; ++n) {
+            body.view->ShowPart(n, "test");
+            ASSERT_TRUE(backend.WriteScreenshot(eng.world(), png.string()));
+            Shot after = Load(png);
+            best[static_cast<std::size_t>(n)] =
+                std::max(best[static_cast<std::size_t>(n)], ChangedPixels(before, after));
+            before = std::move(after);
+        }
+        backend.Shutdown(eng);
+        engine::RenderSettings::Reset();
+    }
+    for (int n = 0; n < 81; ++n)
+        EXPECT_GE(best[static_cast<std::size_t>(n)], 150u)
+            << "part " << n << " (" << EnumManager::kGateBonesNames[static_cast<std::size_t>(n)]
+            << ") hardly shows";
+    fs::remove_all(dir);
 }
 
 // Frame time of the figure lab with the whole body running (MARROW_FRAME_TIMING=frames).
