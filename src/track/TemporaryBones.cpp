@@ -25,9 +25,11 @@ void TemporaryBones::CheckPlusMinus(engine::GameObject& g,
     using EnumManager::checkMathamatics;
     engine::Transform& t = transform();
     if (checkStatus == checkMathamatics::minus) {
-        // Detached twins lose their view; ask it while still at home.
-        CharacterView* view = View();
+        // A twin still in flight goes home first: the view is found through the home parent.
+        // A hop still running is cut short, so it cannot show the part on landing.
         if (flying_) ResetData();
+        engine::Tweens::Kill(t);
+        CharacterView* view = View();
         const bool running = CharacterView::isRunning();
         Bones* part = view ? view->FindBone(boneNum) : nullptr;
         randomRotation = glm::normalize(
@@ -62,10 +64,10 @@ void TemporaryBones::CheckPlusMinus(engine::GameObject& g,
             gameObject().SetActive(true);
         }
     } else if (checkStatus == checkMathamatics::plus) {
-        CharacterView* view = View();
         if (flying_) ResetData();
-        Bones* part = view ? view->FindBone(boneNum) : nullptr;
         engine::Tweens::Kill(t);
+        CharacterView* view = View();
+        Bones* part = view ? view->FindBone(boneNum) : nullptr;
         if (rb) rb->SetKinematic(true);
         t.SetLocalRotation(rotation);
         t.SetLocalScale(scale);

@@ -265,6 +265,33 @@ TEST_F(FigureTest, AWonPartHopsFromTheGateAndIsShownWhenItLands) {
     EXPECT_FALSE(twin.gameObject().activeSelf());
 }
 
+// A part lost before its hop from the gate has landed stays off; one lost again while its
+// twin still flies sends the twin off anew.
+TEST_F(FigureTest, LossesCutShortAHopOrAFlightStillGoing) {
+    GameObject& gate = GameObject::Create("GateBone_30");
+    gate.transform().SetPosition({0.0f, 5.0f, 20.0f});
+    Frames(1);
+    view->WinPart(30, gate, "gate");
+    Frames(2);
+    view->GetTempBone(30).CheckPlusMinus(gate, EnumManager::checkMathamatics::minus, "wall");
+    Frames(10);
+    EXPECT_FALSE(view->GetBone(30).shown());
+
+    PlayerMovemennt::GameRunning = true;
+    Show({31});
+    TemporaryBones& twin = view->GetTempBone(31);
+    view->LosePart(31, "wall");
+    Frames(40);  // 1.3 s into the first flight
+    ASSERT_TRUE(twin.flying());
+    Show({31});
+    view->LosePart(31, "wall");
+    EXPECT_TRUE(twin.flying());
+    Frames(40);  // the first flight's return is gone with it
+    EXPECT_TRUE(twin.gameObject().activeSelf());
+    Frames(30);
+    EXPECT_FALSE(twin.gameObject().activeSelf());
+}
+
 TEST_F(FigureTest, AFallingPartStopsOnTheFloor) {
     Show({21});
     Frames(1);
