@@ -163,6 +163,15 @@ void PlayerMovemennt::Update() {
 // ---- each frame --------------------------------------------------------------------------------
 
 void PlayerMovemennt::CastBoundaryRays() {
+    // The walls stand still: while the runner does too, the rays would hit where they did.
+    if (const engine::Transform* root = movablePlayer.get()) {
+        const engine::Vec3 at = root->position();
+        const engine::Quat facing = root->rotation();
+        if (raysCast_ && at == rayFrom_ && facing == rayFacing_) return;
+        raysCast_ = true;
+        rayFrom_ = at;
+        rayFacing_ = facing;
+    }
     auto cast = [this](const engine::Ref<engine::Transform>& origin,
                        const engine::Ref<engine::Transform>& marker) {
         engine::Transform* o = origin.get();

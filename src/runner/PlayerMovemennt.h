@@ -181,4 +181,8 @@ class PlayerMovemennt : public engine::Component {
     bool stepSinceMove_ = false;
     float appliedSpan_ = 0.0f;  // what the box's depth holds of it now (local units)
     bool pathMissingLogged_ = false;
+    // Where the root stood when the boundary rays were last cast.
+    bool raysCast_ = false;
+    engine::Vec3 rayFrom_{0.0f};
+    engine::Quat rayFacing_{1, 0, 0, 0};
 };
