@@ -120,7 +120,7 @@ ObstacleParts Gravestones(Obstacles kind, Transform* parent) {
         p.items.push_back(&g.transform());
         p.mirrorItems.push_back(&g.transform());
         Transform& t = g.transform();
-        Part("Mound", &t, Mesh::Sphere(8), earth, {0, 0.0f, 0.9f}, {2.4f, 0.7f, 2.6f});
+        Part("Mound", &t, Mesh::Sphere(8), earth, {0, 0.0f, -1.1f}, {2.4f, 0.7f, 2.6f});
         switch (style) {
             case 0:
                 Part("Slab", &t, Mesh::Box(), stone, {0, 1.3f, 0}, {1.8f, 2.6f, 0.45f});
@@ -262,17 +262,19 @@ ObstacleParts BuildSpider(Transform* parent) {
     for (int s = 0; s < 2; ++s)
         Part("Eye", &m, Mesh::Sphere(6), eye, {s == 0 ? -0.45f : 0.45f, 2.3f, 1.7f},
              {0.45f, 0.45f, 0.3f});
+    // Eight legs: up to a knee beside the body, then down to the ground.
     for (int side = -1; side <= 1; side += 2) {
+        const float sx = static_cast<float>(side);
         for (int i = 0; i < 4; ++i) {
-            const float z = 1.0f - static_cast<float>(i) * 0.8f;
-            const float yaw = static_cast<float>(side) * (static_cast<float>(i) * 22.0f - 33.0f);
-            GameObject& leg = Node("Leg", &m, {static_cast<float>(side) * 0.8f, 2.0f, z}, Yaw(yaw));
-            Part("Upper", &leg.transform(), Mesh::Box(), black,
-                 {static_cast<float>(side) * 1.2f, 0.5f, 0}, {2.6f, 0.3f, 0.3f},
-                 {0, 0, static_cast<float>(side) * 35.0f});
-            Part("Lower", &leg.transform(), Mesh::Box(), black,
-                 {static_cast<float>(side) * 2.9f, -0.6f, 0}, {0.3f, 2.8f, 0.3f},
-                 {0, 0, static_cast<float>(side) * -20.0f});
+            const float k = static_cast<float>(i);
+            const Vec3 hip(sx * 0.9f, 2.0f, 1.0f - k * 0.75f);
+            const Vec3 knee(sx * 3.0f, 3.4f, 1.8f - k * 1.3f);
+            const Vec3 foot(sx * 4.6f, 0.0f, 2.6f - k * 1.9f);
+            for (const auto& [a, b] : {std::pair{hip, knee}, std::pair{knee, foot}}) {
+                const Vec3 d = b - a;
+                Part("Leg", &m, Mesh::Box(), black, 0.5f * (a + b), {0.32f, 0.32f, glm::length(d)},
+                     QuatToEuler(LookRotation(glm::normalize(d))));
+            }
         }
     }
     p.disableObjectOnCollider.push_back(&model);
