@@ -98,6 +98,8 @@ RideAlong& EnvironmentScene(const std::string& name, int sky, float distance) {
     World::Current().BeginConstruction();
     Look(sky);
     GameObject& env = Templates::Instantiate(name);
+    if (name == content::world::kEnvironmentNames[0])
+        content::world::BuildWater(nullptr).SetActive(true);
     GameObject& arena = Templates::Instantiate(content::world::kLevelEndView, &env.transform());
     const Vec3 end = env.GetComponent<EnvironmentData>()->lastPlatform->transform().position();
     arena.transform().SetPosition({end.x, 0.0f, end.z});
