@@ -7,8 +7,10 @@
 
 #include "core/Constant.h"
 #include "core/GameTrace.h"
+#include "economy/LevelEndView.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/BezierPath.h"
+#include "engine/animation/Tween.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/base/Log.h"
 #include "engine/base/Time.h"
@@ -373,7 +375,48 @@ void PlayerMovemennt::OnPlayerReachedToPathEnd() {
         if (engine::Transform* rig = cam->transform().parent()) rig->gameObject().SetActive(false);
     }
     GameTrace::Write("run_end", {{"distance", distanceTravelled}});
+    HandOverToLevelEnd();
     onPathEnd.Raise();
+}
+
+void PlayerMovemennt::HandOverToLevelEnd() {
+    GameManager* gm = GameManager::instance;
+    if (!gm) return;
+    engine::Ref<engine::Transform> skillPanel;
+    if (engine::GameObject* fight = gm->robortFightPanel.get();
+        fight && fight->transform().childCount() > 0)
+        skillPanel = fight->transform().GetChild(0);
+    EnvironmentData* env = gm->env_Data.get();
+    LevelEndView* view = env ? env->levelEndViewInstance.get() : nullptr;
+    if (!view) return;
+    const engine::Ref<engine::Animator> animator = anim;
+    view->onPlayerReachedToEnemy = [animator] {
+        if (engine::Animator* a = animator.get()) {
+            a->SetBool("StartAgain", false);
+            a->SetBool("IsGameRunning", false);
+            a->SetBool("IsRobot", true);
+        }
+    };
+    const engine::Ref<PlayerMovemennt> self = this;
+    view->onEndPointAnimationEnd = [self, skillPanel] {
+        PlayerMovemennt* me = self.get();
+        if (!me) return;
+        if (engine::Transform* panel = skillPanel.get()) {
+            if (engine::Transform* parent = panel->parent()) parent->gameObject().SetActive(true);
+            const engine::Ref<engine::Animator> a = me->anim;
+            engine::Tweens::Scale(*panel, engine::Vec3(1.0f), 0.5f).OnComplete([a] {
+                if (engine::Animator* ra = a.get()) ra->SetBool("IsGameRunning", false);
+            });
+        }
+        // The robot's health bars open the fight; they come with the fight's robot controller.
+        if (engine::Animator* a = me->anim.get()) a->SetBool("IsRobot", true);
+        SetActive(me->mainCoins, false);
+        SetActive(me->boneCounter, false);
+        if (GameManager* g = GameManager::instance) SetActive(g->EnemyButton, false);
+        SetActive(me->SettingButton, false);
+        if (engine::Transform* root = me->movablePlayer.get())
+            root->SetLocalEulerAngles({0.0f, 20.0f, 0.0f});
+    };
 }
 
 void PlayerMovemennt::OnPlayerReachedToPathEndJumpVariant() {

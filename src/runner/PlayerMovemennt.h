@@ -166,6 +166,7 @@ class PlayerMovemennt : public engine::Component {
     void SwipeToJumpTest();
     void OnPlayerReachedToPathEnd();
     void OnPlayerReachedToPathEndJumpVariant();
+    void HandOverToLevelEnd();
     void StartGameWithDelayForVariant(engine::ui::PointerEventData& e);
     void ApplySweep();
     engine::AudioSource* RunningSound() const;
