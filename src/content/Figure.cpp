@@ -231,7 +231,8 @@ RunnerBody BuildRunnerBody(GameObject& runnerRoot, GameObject& playerMesh,
         for (const BodyShapeRef& c : table.parts[i].covers) {
             MeshRenderer* r = built[static_cast<std::size_t>(c.part)].shapes.at(c.shape);
             parts[i]->disableParts.emplace_back(r);
-            parts[i]->enableParts.emplace_back(r);
+            // The skin uncovers what it hid only by going off; other parts list it in both.
+            if (!parts[i]->isSkin) parts[i]->enableParts.emplace_back(r);
         }
     }
 
@@ -292,7 +293,7 @@ GameObject& BuildUnlockFigure(Transform* parent, std::vector<engine::Ref<Unlocke
 }
 
 void RegisterGateBoneTemplates() {
-    for (int n = 0; n < static_cast<int>(BodyPartsTable::Game().parts.size()); ++n) {
+    for (int n = 0; n < EnumManager::kBodyPartCount; ++n) {
         engine::Templates::Register(GateBonesManager::ModelTemplateName(n), [n]() -> GameObject& {
             const BodyPartsTable& table = BodyPartsTable::Game();
             const BodyPartDef& def = table.parts[static_cast<std::size_t>(n)];

@@ -50,6 +50,8 @@ std::shared_ptr<const GateBonesManager> GameGateBonesManager();
 
 // The runner's animator states: "Idle", "Run", "Run_Jump", "Jump", "WallCollision",
 // "FightIdle"; bools "IsGameRunning", "IsRobot", "StartAgain"; plus the settings' extras.
+// The fight adds its attacks, hits, dances and falls as extra states (poses from
+// content/FigurePose.h) and hands the result to the runner's animator (SetController).
 std::shared_ptr<const engine::AnimatorController> RunnerAnimatorController(
     const FigureSettings& settings = {});
 

@@ -45,9 +45,22 @@ void SoundManager::Awake() {
         if (!PlayerPrefs::HasKey(key)) PlayerPrefs::SetInt(key, 1);
     }
     UpdateMarkers();
+    // The saved "Sound" reaches every effect source before anything plays, and the running
+    // loop stays silent until the runner raises it: a start screen hears only the music.
+    ApplySoundSetting();
+    if (engine::AudioSource* running = audioSource_Running.get()) running->SetVolume(0.0f);
     if (PlayerPrefs::GetInt(kMusic) == 1) {
         if (engine::AudioSource* music = audioSource.get()) music->Play();
         if (engine::AudioSource* running = audioSource_Running.get()) running->Play();
+    }
+}
+
+void SoundManager::ApplySoundSetting() {
+    const int value = PlayerPrefs::GetInt(kSound);
+    if (value != 0 && value != 1) return;
+    for (const auto* source : {&audioSource_Fx, &audioSource_Fx1, &audioSource_Running,
+                               &audioSource_Winning, &audioSource_swipping}) {
+        SetMute(*source, value == 0);
     }
 }
 
@@ -104,10 +117,8 @@ void SoundManager::SoundMusicHapticHandler(std::string_view setting) {
     if (setting == kSound) {
         const int value = PlayerPrefs::GetInt(kSound);
         if (value == 1 || value == 0) {
-            const bool turnOff = value == 1;
-            PlayerPrefs::SetInt(kSound, turnOff ? 0 : 1);
-            SetMute(audioSource_Fx, turnOff);
-            SetMute(audioSource_Running, turnOff);
+            PlayerPrefs::SetInt(kSound, value == 1 ? 0 : 1);
+            ApplySoundSetting();
         }
     } else if (setting == kMusic) {
         const int value = PlayerPrefs::GetInt(kMusic);

@@ -58,7 +58,8 @@ class SoundManager : public engine::Component {
     engine::Ref<engine::GameObject> MusicBtn;
     engine::Ref<engine::GameObject> HapticButton;
 
-    // Writes missing settings as 1, shows the markers, starts the music when it is on.
+    // Writes missing settings as 1, shows the markers, applies "Sound" to the effect sources,
+    // silences the running loop (the runner raises it) and starts the music when it is on.
     void Awake() override;
 
     // ---- playing: each sets the source's clip and plays it from the start, only while "Sound"
@@ -74,6 +75,11 @@ class SoundManager : public engine::Component {
     // Flips "Sound", "Music" or "Haptic" between 1 and 0 (other names and values change nothing)
     // and refreshes the markers.
     void SoundMusicHapticHandler(std::string_view setting);
+    // Mutes every source but the music while "Sound" is 0 and unmutes them while it is 1 (other
+    // values leave them). Awake and the "Sound" toggle call it; the effect sources must agree
+    // with the setting, or a source muted at start would stay silent after the player turns
+    // sound back on.
+    void ApplySoundSetting();
     // Off marker hidden for a setting of 1, shown for 0, left alone otherwise.
     void UpdateMarkers();
 

@@ -10,6 +10,8 @@
 #include "flow/GameManager.h"
 #include "runner/PlayerMovemennt.h"
 #include "runner/RunnerSettings.h"
+#include "track/BoxView.h"
+#include "track/EnvironmentData.h"
 
 OrientedBox OrientedBox::FromTransform(const engine::Transform& marker) {
     OrientedBox box;
@@ -38,6 +40,14 @@ engine::Routine CameraFovController::WaitAndBuild() {
     std::vector<engine::Ref<engine::Transform>> markers;
     for (const auto& m : zoneMarkers) {
         if (m) markers.push_back(m);
+    }
+    // Unset: the level's environment's zoom markers.
+    if (zoneMarkers.empty()) {
+        if (const GameManager* gm = GameManager::instance; gm && gm->env_Data) {
+            for (const auto& box : gm->env_Data->cameraZoomControlPoints) {
+                if (const BoxView* b = box.get()) markers.emplace_back(&b->transform());
+            }
+        }
     }
     BuildZones(markers);
     // Without a zone the field of view is never touched.

@@ -2,21 +2,12 @@
 
 #include "engine/scene/Transform.h"
 
-namespace {
-
-engine::Quat LerpRotation(const engine::Quat& a, engine::Quat b, float t) {
-    if (glm::dot(a, b) < 0.0f) b = -b;
-    return glm::normalize(glm::lerp(a, b, t));
-}
-
-}  // namespace
-
 void CameraLerpControlSimple::Update(float x) {
     engine::Transform* t = target.get();
     if (!t) return;
     const float f = engine::Mathf::Clamp01(x);
     t->SetPosition(glm::mix(pos1, pos2, f));
-    t->SetRotation(glm::slerp(angle1, angle2, f));
+    t->SetRotation(engine::Slerp(angle1, angle2, f));
 }
 
 void CameraLerpControlSimpleWithTransform::Update(float x) {
@@ -27,7 +18,7 @@ void CameraLerpControlSimpleWithTransform::Update(float x) {
     const float f = engine::Mathf::Clamp01(x);
     // Read both ends before writing: pos1 may be the target itself.
     const engine::Vec3 p = glm::mix(a->position(), b->position(), f);
-    const engine::Quat r = LerpRotation(a->rotation(), b->rotation(), f);
+    const engine::Quat r = engine::Lerp(a->rotation(), b->rotation(), f);
     t->SetPosition(p);
     t->SetRotation(r);
 }
@@ -55,5 +46,5 @@ void CameraLerpControl::Update(float x) {
     const float len = glm::length(dir);
     dir = len < 0.00001f ? engine::Vec3(0.0f) : dir / len;
     t->SetPosition(focusPoint + dir * (d1 + f * (d2 - d1)));
-    t->SetRotation(glm::slerp(angle1, angl2, f));
+    t->SetRotation(engine::Slerp(angle1, angl2, f));
 }

@@ -28,11 +28,7 @@ void PlayerController::FixedUpdate() {
         if (engine::Transform* model = playerModel.get()) {
             const float yaw = std::atan2(direction_.x, direction_.y) * 90.0f / engine::Mathf::PI;
             const engine::Quat goal = engine::EulerToQuat({0.0f, yaw, 0.0f});
-            engine::Quat from = model->localRotation();
-            engine::Quat to = goal;
-            if (glm::dot(from, to) < 0.0f) to = -to;
-            model->SetLocalRotation(
-                glm::normalize(glm::lerp(from, to, engine::Mathf::Clamp01(dt * rotationSpeed))));
+            model->SetLocalRotation(engine::Lerp(model->localRotation(), goal, dt * rotationSpeed));
         }
     }
     if (p.x >= movementLimit.y) {

@@ -7,8 +7,10 @@
 
 #include "core/Constant.h"
 #include "core/GameTrace.h"
+#include "economy/LevelEndView.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/BezierPath.h"
+#include "engine/animation/Tween.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/base/Log.h"
 #include "engine/base/Time.h"
@@ -24,6 +26,7 @@
 #include "runner/CameraFollow.h"
 #include "runner/GameplayInput.h"
 #include "runner/RunnerSettings.h"
+#include "track/EnvironmentData.h"
 
 namespace {
 
@@ -62,11 +65,6 @@ void PlayerMovemennt::Awake() {
     GameRunning = true;
     isSwipeAllowed_ = true;
     FindUnsetReferences();
-    if (engine::BoxCollider* box = BodyCollider()) {
-        bodyCenter_ = box->center();
-        bodySize_ = box->size();
-        bodyShapeKnown_ = true;
-    }
     if (JumpStyle()) {
         gameInputSystem = Never();
         if (GameplayInput* surface = gameplayInput.get()) {
@@ -83,8 +81,10 @@ void PlayerMovemennt::Awake() {
 }
 
 void PlayerMovemennt::Start() {
-    // The environment's no-swipe points arrive with the environment (its owner fills
-    // distancePoints when it builds them); nothing to take here when there are none yet.
+    if (const GameManager* gm = GameManager::instance) {
+        if (const EnvironmentData* env = gm->env_Data.get())
+            distancePoints = env->disableSwipePoints;
+    }
 }
 
 void PlayerMovemennt::OnDestroy() {
@@ -165,6 +165,15 @@ void PlayerMovemennt::Update() {
 // ---- each frame --------------------------------------------------------------------------------
 
 void PlayerMovemennt::CastBoundaryRays() {
+    // The walls stand still: while the runner does too, the rays would hit where they did.
+    if (const engine::Transform* root = movablePlayer.get()) {
+        const engine::Vec3 at = root->position();
+        const engine::Quat facing = root->rotation();
+        if (raysCast_ && at == rayFrom_ && facing == rayFacing_) return;
+        raysCast_ = true;
+        rayFrom_ = at;
+        rayFacing_ = facing;
+    }
     auto cast = [this](const engine::Ref<engine::Transform>& origin,
                        const engine::Ref<engine::Transform>& marker) {
         engine::Transform* o = origin.get();
@@ -366,7 +375,48 @@ void PlayerMovemennt::OnPlayerReachedToPathEnd() {
         if (engine::Transform* rig = cam->transform().parent()) rig->gameObject().SetActive(false);
     }
     GameTrace::Write("run_end", {{"distance", distanceTravelled}});
+    HandOverToLevelEnd();
     onPathEnd.Raise();
+}
+
+void PlayerMovemennt::HandOverToLevelEnd() {
+    GameManager* gm = GameManager::instance;
+    if (!gm) return;
+    engine::Ref<engine::Transform> skillPanel;
+    if (engine::GameObject* fight = gm->robortFightPanel.get();
+        fight && fight->transform().childCount() > 0)
+        skillPanel = fight->transform().GetChild(0);
+    EnvironmentData* env = gm->env_Data.get();
+    LevelEndView* view = env ? env->levelEndViewInstance.get() : nullptr;
+    if (!view) return;
+    const engine::Ref<engine::Animator> animator = anim;
+    view->onPlayerReachedToEnemy = [animator] {
+        if (engine::Animator* a = animator.get()) {
+            a->SetBool("StartAgain", false);
+            a->SetBool("IsGameRunning", false);
+            a->SetBool("IsRobot", true);
+        }
+    };
+    const engine::Ref<PlayerMovemennt> self = this;
+    view->onEndPointAnimationEnd = [self, skillPanel] {
+        PlayerMovemennt* me = self.get();
+        if (!me) return;
+        if (engine::Transform* panel = skillPanel.get()) {
+            if (engine::Transform* parent = panel->parent()) parent->gameObject().SetActive(true);
+            const engine::Ref<engine::Animator> a = me->anim;
+            engine::Tweens::Scale(*panel, engine::Vec3(1.0f), 0.5f).OnComplete([a] {
+                if (engine::Animator* ra = a.get()) ra->SetBool("IsGameRunning", false);
+            });
+        }
+        // The robot's health bars open the fight; they come with the fight's robot controller.
+        if (engine::Animator* a = me->anim.get()) a->SetBool("IsRobot", true);
+        SetActive(me->mainCoins, false);
+        SetActive(me->boneCounter, false);
+        if (GameManager* g = GameManager::instance) SetActive(g->EnemyButton, false);
+        SetActive(me->SettingButton, false);
+        if (engine::Transform* root = me->movablePlayer.get())
+            root->SetLocalEulerAngles({0.0f, 20.0f, 0.0f});
+    };
 }
 
 void PlayerMovemennt::OnPlayerReachedToPathEndJumpVariant() {
@@ -396,32 +446,42 @@ engine::BoxCollider* PlayerMovemennt::BodyCollider() const {
 void PlayerMovemennt::SetCollider() {
     engine::BoxCollider* box = BodyCollider();
     if (!box) return;
-    bodyCenter_.y = jumpCenter;
-    bodySize_.y = jumpSize;
-    ApplySweep();
+    engine::Vec3 c = box->center();
+    engine::Vec3 size = box->size();
+    c.y = jumpCenter;
+    size.y = jumpSize;
+    box->SetCenter(c);
+    box->SetSize(size);
 }
 
 void PlayerMovemennt::ResetCollider() {
     engine::BoxCollider* box = BodyCollider();
     if (!box) return;
-    bodyCenter_.y = originalCenter;
-    bodySize_.y = originalSize;
-    ApplySweep();
+    engine::Vec3 c = box->center();
+    engine::Vec3 size = box->size();
+    c.y = originalCenter;
+    size.y = originalSize;
+    box->SetCenter(c);
+    box->SetSize(size);
 }
 
 void PlayerMovemennt::ApplySweep() {
     engine::BoxCollider* box = BodyCollider();
-    if (!box || !bodyShapeKnown_) return;
+    if (!box) return;
     // The box reaches back over the ground covered since the last physics step, so a step
-    // tests everything the body passed through, whatever the frame time.
+    // tests everything the body passed through, whatever the frame time. Only the part this
+    // adds is changed; the rest of the shape is whoever built it.
     const float scaleZ = std::max(std::fabs(box->transform().lossyScale().z), 1e-6f);
-    const float span = sweepSpan_ / scaleZ;
-    engine::Vec3 size = bodySize_;
-    engine::Vec3 center = bodyCenter_;
-    size.z += span;
-    center.z -= 0.5f * span;
-    if (box->size() != size) box->SetSize(size);
-    if (box->center() != center) box->SetCenter(center);
+    const float want = sweepSpan_ / scaleZ;
+    const float change = want - appliedSpan_;
+    if (change == 0.0f) return;
+    engine::Vec3 size = box->size();
+    engine::Vec3 center = box->center();
+    size.z += change;
+    center.z -= 0.5f * change;
+    box->SetSize(size);
+    box->SetCenter(center);
+    appliedSpan_ = want;
 }
 
 // ---- the input gate ----------------------------------------------------------------------------

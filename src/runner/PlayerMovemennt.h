@@ -166,6 +166,7 @@ class PlayerMovemennt : public engine::Component {
     void SwipeToJumpTest();
     void OnPlayerReachedToPathEnd();
     void OnPlayerReachedToPathEndJumpVariant();
+    void HandOverToLevelEnd();
     void StartGameWithDelayForVariant(engine::ui::PointerEventData& e);
     void ApplySweep();
     engine::AudioSource* RunningSound() const;
@@ -179,8 +180,10 @@ class PlayerMovemennt : public engine::Component {
     // Ground covered since the last physics step; the body collider reaches back over it.
     float sweepSpan_ = 0.0f;
     bool stepSinceMove_ = false;
-    engine::Vec3 bodyCenter_{0.0f};
-    engine::Vec3 bodySize_{1.0f};
-    bool bodyShapeKnown_ = false;
+    float appliedSpan_ = 0.0f;  // what the box's depth holds of it now (local units)
     bool pathMissingLogged_ = false;
+    // Where the root stood when the boundary rays were last cast.
+    bool raysCast_ = false;
+    engine::Vec3 rayFrom_{0.0f};
+    engine::Quat rayFacing_{1, 0, 0, 0};
 };

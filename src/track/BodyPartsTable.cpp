@@ -102,6 +102,17 @@ BodyShape Mirrored(const BodyShape& s) {
     return m;
 }
 
+// A whole non-negative number, or -1.
+int ParseIndex(const std::string& text) {
+    if (text.empty() || text.size() > 4) return -1;
+    int v = 0;
+    for (char ch : text) {
+        if (ch < '0' || ch > '9') return -1;
+        v = v * 10 + (ch - '0');
+    }
+    return v;
+}
+
 std::string PartLabel(int number) {
     return "part " + std::to_string(number) + " (" +
            std::string(EnumManager::NameOf(EnumManager::kGateBonesNames, number)) + ")";
@@ -260,29 +271,30 @@ BodyPartsTable BodyPartsTable::FromJson(std::string_view text, std::string_view 
             cx.Fail(where, "needs shapes (or mirrorOf)");
         }
 
-        // Covered meshes: "part.shape"; resolved once every part is read.
+        // Covered meshes: "<part>.<shape>", "<part>.*" or "<first>-<last>.*"; resolved once
+        // every part is read.
         std::vector<std::pair<int, std::string>> covers;
         if (e.contains("covers")) {
             if (!e["covers"].is_array()) cx.Fail(where, "covers must be a list");
             for (const auto& c : e["covers"]) {
                 const std::string s = c.is_string() ? c.get<std::string>() : std::string();
                 const auto dot = s.find('.');
-                int part = -1;
-                if (dot != std::string::npos && dot > 0) {
-                    try {
-                        std::size_t used = 0;
-                        part = std::stoi(s.substr(0, dot), &used);
-                        if (used != dot) part = -1;
-                    } catch (const std::exception&) {
-                        part = -1;
-                    }
-                }
-                if (part < 0) cx.Fail(where, "covers entries are \"<part>.<shape>\"");
-                covers.emplace_back(part, s.substr(dot + 1));
+                const std::string range = s.substr(0, dot == std::string::npos ? 0 : dot);
+                const std::string shape = dot == std::string::npos ? "" : s.substr(dot + 1);
+                const auto dash = range.find('-');
+                int first = ParseIndex(range.substr(0, dash));
+                int last = dash == std::string::npos ? first : ParseIndex(range.substr(dash + 1));
+                if (first < 0 || last < first || shape.empty() || (first != last && shape != "*"))
+                    cx.Fail(where,
+                            "covers entries are \"<part>.<shape>\", \"<part>.*\" or "
+                            "\"<first>-<last>.*\", found \"" +
+                                s + "\"");
+                for (int part = first; part <= last; ++part) covers.emplace_back(part, shape);
             }
         } else if (mirror) {
-            for (const BodyShapeRef& c : mirror->covers)
-                covers.emplace_back(c.part, SwapSide(c.shape));
+            for (const auto& [part, shape] :
+                 pendingCovers[static_cast<std::size_t>(mirror->number)])
+                covers.emplace_back(part, SwapSide(shape));
         }
         pendingCovers.push_back(std::move(covers));
 
@@ -304,12 +316,19 @@ BodyPartsTable BodyPartsTable::FromJson(std::string_view text, std::string_view 
         BodyPartDef& def = table.parts[i];
         for (const auto& [part, shape] : pendingCovers[i]) {
             const std::string where = PartLabel(def.number);
-            if (part < 0 || part >= EnumManager::kBodyPartCount || part == def.number)
+            if (part >= EnumManager::kBodyPartCount || part == def.number) {
+                if (shape == "*" && part == def.number) continue;  // a range over itself
                 cx.Fail(where, "covers must name another part, found " + std::to_string(part));
-            if (!table.parts[static_cast<std::size_t>(part)].FindShape(shape))
+            }
+            const BodyPartDef& other = table.parts[static_cast<std::size_t>(part)];
+            if (shape == "*") {
+                for (const BodyShape& s : other.shapes) def.covers.push_back({part, s.name});
+            } else if (other.FindShape(shape)) {
+                def.covers.push_back({part, shape});
+            } else {
                 cx.Fail(where, "covers \"" + std::to_string(part) + "." + shape +
                                    "\": that part has no such shape");
-            def.covers.push_back({part, shape});
+            }
         }
     }
     return table;

@@ -7,6 +7,7 @@
 #include "core/GameTrace.h"
 #include "engine/base/Log.h"
 #include "engine/scene/GameObject.h"
+#include "runner/PlayerMovemennt.h"
 #include "track/Bones.h"
 #include "track/TemporaryBones.h"
 
@@ -88,6 +89,10 @@ void TracePart(const char* event, int part, std::string_view cause) {
 }
 }  // namespace
 
+bool CharacterView::isRunning() {
+    return PlayerMovemennt::GameRunning;
+}
+
 bool CharacterView::ShowPart(int boneId, std::string_view cause) {
     Bones* part = FindBone(boneId);
     if (!part) {
@@ -133,20 +138,24 @@ void CharacterView::WinPart(int boneId, engine::GameObject& gateModel, std::stri
 
 void CharacterView::RefreshCoverage() {
     if (!mapsBuilt_) return;
-    // Meshes covered by a shown part. The skin's lists name its own segments, not others'.
-    std::set<engine::ObjectId, bool (*)(const engine::ObjectId&, const engine::ObjectId&)> covered(
-        [](const engine::ObjectId& a, const engine::ObjectId& b) {
-            return a.index != b.index ? a.index < b.index : a.generation < b.generation;
-        });
+    // Meshes covered by a shown part; a part never covers its own (the skin's lists name its
+    // own segments as well as what it hides).
+    std::set<std::pair<std::uint32_t, std::uint32_t>> own, covered;
     for (const auto& [number, ref] : _bonesMap) {
         Bones* part = ref.get();
-        if (!part || !part->shown() || part->isSkin) continue;
+        if (!part || !part->shown()) continue;
         if (part->isShorts) {
             // Looked up in the whole body, so an unlocked T-shirt counts too.
             Bones* below = FindBone(number - 1);
             if (!below || !below->shown()) continue;
         }
-        for (const auto& mesh : part->disableParts) covered.insert(mesh.id());
+        own.clear();
+        for (const auto& mesh : part->meshes) own.insert({mesh.id().index, mesh.id().generation});
+        for (const auto& mesh : part->disableParts) {
+            const std::pair<std::uint32_t, std::uint32_t> key{mesh.id().index,
+                                                              mesh.id().generation};
+            if (!own.count(key)) covered.insert(key);
+        }
     }
     for (const auto& [number, ref] : _bonesMap) {
         Bones* part = ref.get();
@@ -154,7 +163,7 @@ void CharacterView::RefreshCoverage() {
         const bool shown = part->shown();
         for (const auto& mesh : part->meshes) {
             if (engine::MeshRenderer* r = mesh.get()) {
-                const bool draw = shown && !covered.count(mesh.id());
+                const bool draw = shown && !covered.count({mesh.id().index, mesh.id().generation});
                 if (r->enabled() != draw) r->SetEnabled(draw);
             }
         }

@@ -4,7 +4,6 @@
 // (or LosePart / WinPart), which keep the covered meshes right and write part_on / part_off
 // to the level record with the caller's cause ("gate", "wall", "robot", "shop",
 // "level_build", "fight", ...).
-#include <functional>
 #include <map>
 #include <string_view>
 #include <vector>
@@ -26,10 +25,6 @@ class CharacterView : public engine::Component {
     std::vector<engine::Ref<TemporaryBones>> tempBoneList;
     std::map<int, engine::Ref<TemporaryBones>> _temporaryBonesMap;
     std::map<int, engine::Ref<Bones>> _bonesMap;
-
-    // Whether the run is going (twins fly off only then). Wired by the scene to the runner;
-    // false when unset.
-    std::function<bool()> isRunGoing;
 
     // Builds both maps from tempBoneList and mainStructure. Runs when created unless the
     // builder ran it already, so it always sees the full structure.
@@ -67,7 +62,8 @@ class CharacterView : public engine::Component {
     // come on or go off.
     void RefreshCoverage();
 
-    bool isRunning() const { return isRunGoing ? isRunGoing() : false; }
+    // Whether the run is going (PlayerMovemennt::GameRunning): lost parts fly off only then.
+    static bool isRunning();
 
   private:
     bool mapsBuilt_ = false;

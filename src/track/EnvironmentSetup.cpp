@@ -128,6 +128,9 @@ void GameManager::SetEnvironmentData() {
         }
     }
 
+    // The golden bones of the track's groups (when the level has a golden-bone template).
+    if (!goldBone.empty()) env->SetGoldBones();
+
     if (engine::GameObject* end = pointForEndPositions.get()) {
         if (engine::GameObject* platform = env->lastPlatform.get())
             end->transform().SetPosition(platform->transform().position());

@@ -21,5 +21,12 @@ void GateModelManager::Start() {
 }
 
 void GateModelManager::OnDisable() {
-    if (!gameObject().destroyed()) engine::Destroy(gameObject());
+    if (gameObject().destroyed()) return;
+    // Outside a frame the world destroys at once, under the activation walk that called us;
+    // a short delay moves it to the end of the next frame.
+    engine::World& w = engine::World::Current();
+    if (w.inFrame)
+        w.Destroy(gameObject());
+    else
+        w.Destroy(gameObject(), 1e-4f);
 }

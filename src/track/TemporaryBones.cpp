@@ -25,15 +25,17 @@ void TemporaryBones::CheckPlusMinus(engine::GameObject& g,
     using EnumManager::checkMathamatics;
     engine::Transform& t = transform();
     if (checkStatus == checkMathamatics::minus) {
-        // Detached twins lose their view; ask it while still at home.
-        CharacterView* view = View();
+        // A twin still in flight goes home first: the view is found through the home parent.
+        // A hop still running is cut short, so it cannot show the part on landing.
         if (flying_) ResetData();
-        const bool running = view && view->isRunning();
+        engine::Tweens::Kill(t);
+        CharacterView* view = View();
+        const bool running = CharacterView::isRunning();
         Bones* part = view ? view->FindBone(boneNum) : nullptr;
-        randomRotation =
-            glm::normalize(engine::Quat(0.0f, static_cast<float>(engine::Random::Range(20, 300)),
-                                        static_cast<float>(engine::Random::Range(20, 300)),
-                                        static_cast<float>(engine::Random::Range(20, 300))));
+        randomRotation = glm::normalize(
+            engine::Quat(0.0f, static_cast<float>(engine::Random::Cosmetic().Range(20, 300)),
+                         static_cast<float>(engine::Random::Cosmetic().Range(20, 300)),
+                         static_cast<float>(engine::Random::Cosmetic().Range(20, 300))));
         if (part) {
             t.SetPosition(part->transform().position());
             t.SetRotation(part->transform().rotation());
@@ -62,10 +64,10 @@ void TemporaryBones::CheckPlusMinus(engine::GameObject& g,
             gameObject().SetActive(true);
         }
     } else if (checkStatus == checkMathamatics::plus) {
-        CharacterView* view = View();
         if (flying_) ResetData();
-        Bones* part = view ? view->FindBone(boneNum) : nullptr;
         engine::Tweens::Kill(t);
+        CharacterView* view = View();
+        Bones* part = view ? view->FindBone(boneNum) : nullptr;
         if (rb) rb->SetKinematic(true);
         t.SetLocalRotation(rotation);
         t.SetLocalScale(scale);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -333,46 +332,6 @@ TEST(DesktopWindow, AudioDevicePullsTheEngineMixOrTheHookInstead) {
     });
     backend.MixForDevice(buf.data(), 256);
     EXPECT_EQ(buf[7], -0.25f);
-}
-
-// A timing run, not a test: MARROW_FRAME_TIMING=N runs N unpaced frames of the demo scene and
-// prints the median and 99th percentile of the frame work time. scripts/frame-timing runs it.
-TEST(DesktopWindow, FrameTiming) {
-    const char* env = std::getenv("MARROW_FRAME_TIMING");
-    if (!env || !HaveDisplay()) GTEST_SKIP() << "set MARROW_FRAME_TIMING=frames and a DISPLAY";
-    const long frames = std::max(std::atol(env), 10L);
-    engine::Engine eng;
-    content::BuildDemoScene();
-    engine::DesktopBackend backend;
-    backend.pace = false;
-    if (const char* msaa = std::getenv("MARROW_MSAA")) {
-        backend.msaaSamples = std::atoi(msaa);
-        backend.msaaOnSoftwareRenderer = true;
-    }
-    ASSERT_TRUE(backend.Init({}));
-    engine::RunLoop(eng, backend, frames);
-    std::vector<engine::DesktopBackend::FrameTiming> t = backend.frameTimes();
-    // The first frames upload meshes and build the font atlases.
-    t.erase(t.begin(),
-            t.begin() + std::min<std::ptrdiff_t>(5, static_cast<std::ptrdiff_t>(t.size())));
-    ASSERT_FALSE(t.empty());
-    auto stats = [&](auto field) {
-        std::vector<float> v;
-        for (const auto& f : t) v.push_back(f.*field);
-        std::sort(v.begin(), v.end());
-        const auto at = [&](double q) {
-            return v[std::min(v.size() - 1,
-                              static_cast<std::size_t>(q * static_cast<double>(v.size())))];
-        };
-        return std::array<float, 3>{at(0.5), at(0.99), v.back()};
-    };
-    using FT = engine::DesktopBackend::FrameTiming;
-    const auto total = stats(&FT::total), draw = stats(&FT::draw), swap = stats(&FT::swap);
-    std::printf(
-        "frame-timing: %zu frames at %dx%d, msaa %d: median %.2f ms, p99 %.2f ms, "
-        "max %.2f ms (drawing median %.2f / p99 %.2f, swap median %.2f / p99 %.2f)\n",
-        t.size(), engine::Screen::width(), engine::Screen::height(), backend.activeSamples(),
-        total[0], total[1], total[2], draw[0], draw[1], swap[0], swap[1]);
 }
 
 }  // namespace

@@ -1,6 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "content/GameContent.h"
 #include "content/GameSounds.h"
+#include "core/SceneId.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/services/Services.h"
 #include "presentation/SoundManager.h"
@@ -76,6 +84,8 @@ TEST_F(SoundManagerTest, FirstLaunchTurnsEverythingOnAndStartsTheMusic) {
     EXPECT_FALSE(hapticOff->activeSelf());
     EXPECT_TRUE(music->isPlaying());
     EXPECT_TRUE(running->isPlaying());
+    EXPECT_EQ(running->volume(), 0.0f);  // silent until the runner raises it
+    EXPECT_FALSE(running->mute);
     EXPECT_EQ(music->clip, content::SynthesizeClip("music"));
     EXPECT_TRUE(music->loop);
     for (auto* s : Effects()) EXPECT_FALSE(s->isPlaying());
@@ -117,10 +127,14 @@ TEST_F(SoundManagerTest, MusicToggleStartsFromTheTopAndMutes) {
     EXPECT_FALSE(fx->mute);
 }
 
-TEST_F(SoundManagerTest, SoundOffSilencesEveryEffectWithoutTouchingMutes) {
+TEST_F(SoundManagerTest, SoundOffAtStartMutesEverySourceButTheMusicAndTheToggleFollows) {
     PlayerPrefs::SetInt("Sound", 0);
     SoundManager& sm = Build();
     EXPECT_TRUE(soundOff->activeSelf());
+    const std::vector<engine::AudioSource*> effects = {fx, fx1, running, winning, swipe};
+    for (auto* s : effects) EXPECT_TRUE(s->mute) << s->gameObject().name;
+    EXPECT_FALSE(music->mute);
+    EXPECT_TRUE(music->isPlaying());
     sm.PlayOtherSounds(sm.wallCollision);
     sm.PlayCollectedLooseSound(sm.LooseClip(3));
     sm.ButtonClickedPlay();
@@ -129,28 +143,21 @@ TEST_F(SoundManagerTest, SoundOffSilencesEveryEffectWithoutTouchingMutes) {
     sm.ReadyToFight(sm.ready);
     for (auto* s : Effects()) {
         EXPECT_FALSE(s->isPlaying()) << s->gameObject().name;
-        EXPECT_FALSE(s->mute) << s->gameObject().name;
         EXPECT_EQ(s->clip, nullptr) << s->gameObject().name;
     }
-    EXPECT_FALSE(running->mute);
     EXPECT_EQ(haptics->heavyImpacts, 1);  // vibration is its own setting
 
-    // Only the toggle mutes: on, then off again mutes the effects and running sources.
+    // On: every effect source is heard again, not only the two the toggle used to touch.
     sm.SoundMusicHapticHandler("Sound");
     EXPECT_EQ(PlayerPrefs::GetInt("Sound"), 1);
     EXPECT_FALSE(soundOff->activeSelf());
-    sm.ButtonClickedPlay();
-    EXPECT_TRUE(fx->isPlaying());
+    for (auto* s : effects) EXPECT_FALSE(s->mute) << s->gameObject().name;
+    sm.PlayCollectedLooseSound(sm.LooseClip(3));
+    EXPECT_TRUE(fx1->isPlaying());
     sm.SoundMusicHapticHandler("Sound");
     EXPECT_EQ(PlayerPrefs::GetInt("Sound"), 0);
-    EXPECT_TRUE(fx->mute);
-    EXPECT_TRUE(running->mute);
-    EXPECT_FALSE(fx1->mute);
-    EXPECT_FALSE(winning->mute);
+    for (auto* s : effects) EXPECT_TRUE(s->mute) << s->gameObject().name;
     EXPECT_FALSE(music->mute);
-    sm.SoundMusicHapticHandler("Sound");
-    EXPECT_FALSE(fx->mute);
-    EXPECT_FALSE(running->mute);
 }
 
 TEST_F(SoundManagerTest, EachPlayCutsOffItsSourceAndTheLastCallWins) {
@@ -263,6 +270,70 @@ TEST_F(SoundManagerTest, MissingSourcesAndMarkersAreReportedNotFatal) {
     EXPECT_TRUE(
         engine::Log::Contains("SoundManager: no effects source", engine::LogLevel::Warning));
     EXPECT_EQ(PlayerPrefs::GetInt("Music"), 1);
+}
+
+// ---- the game scene as the game builds it ------------------------------------------------------
+
+class GameSceneSoundTest : public EngineTest {
+  protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        PlayerPrefs::Install(std::make_unique<engine::MemoryPreferenceStore>());
+        engine::Services::Install(std::make_unique<engine::RecordingAnalytics>());
+        content::RegisterGameContent();
+    }
+    void TearDown() override {
+        engine::Services::Reset();
+        PlayerPrefs::Install(nullptr);
+    }
+    // The sources a listener would hear now: playing, unmuted, above zero volume.
+    std::vector<std::string> Audible() {
+        std::vector<std::string> out;
+        for (auto* s : world().FindObjectsOfType<engine::AudioSource>()) {
+            if (s->isPlaying() && !s->mute && s->volume() > 0.0f)
+                out.push_back(s->gameObject().name);
+        }
+        return out;
+    }
+    // What the device would get: the peak of a mixed buffer.
+    float MixedPeak() {
+        engine::AudioSystem* sys = engine::AudioSystem::current();
+        sys->Publish();
+        std::vector<float> buf(4096 * 2);
+        sys->Mix(buf.data(), 4096, 44100, 2);
+        float peak = 0.0f;
+        for (float v : buf) peak = std::max(peak, std::fabs(v));
+        return peak;
+    }
+    SoundManager& LoadGame() {
+        world().LoadScene(SceneId::Game);
+        Frames(10);
+        EXPECT_NE(SoundManager::instance, nullptr);
+        return *SoundManager::instance;
+    }
+};
+
+TEST_F(GameSceneSoundTest, WithSoundSavedOffNothingButTheMusicIsHeard) {
+    PlayerPrefs::SetInt("Sound", 0);
+    SoundManager& sm = LoadGame();
+    EXPECT_EQ(Audible(), std::vector<std::string>{sm.audioSource->gameObject().name});
+    sm.SoundMusicHapticHandler("Music");  // and with the music off as well: silence
+    Frames(2);
+    EXPECT_TRUE(Audible().empty());
+    EXPECT_EQ(MixedPeak(), 0.0f);
+    // Effects asked for by the game stay silent.
+    sm.PlayCollectedLooseSound(sm.LooseClip(0));
+    sm.WinningSound();
+    Frames(2);
+    EXPECT_EQ(MixedPeak(), 0.0f);
+}
+
+TEST_F(GameSceneSoundTest, TheStartScreenPlaysTheMusicButNotTheRunningLoop) {
+    SoundManager& sm = LoadGame();
+    ASSERT_NE(sm.audioSource_Running.get(), nullptr);
+    EXPECT_TRUE(sm.audioSource_Running->isPlaying());
+    EXPECT_EQ(Audible(), std::vector<std::string>{sm.audioSource->gameObject().name});
+    EXPECT_GT(MixedPeak(), 0.0f);
 }
 
 }  // namespace

@@ -243,6 +243,21 @@ TEST_F(PlayerMovemenntTest, TheEndOfThePathHandsOverOnce) {
     std::filesystem::remove(trace);
 }
 
+TEST_F(PlayerMovemenntTest, TheJumpColliderChangesOnlyTheHeightAndItsCentre) {
+    RunnerRig rig = BuildRunner();
+    rig.runner->jumpCenter = 9.0f;
+    rig.runner->jumpSize = 2.5f;
+    rig.runner->originalCenter = 3.5f;
+    rig.runner->originalSize = 7.0f;
+    rig.bodyCollider->SetCenter({0.25f, 3.5f, 0.0f});
+    rig.runner->SetCollider();
+    EXPECT_EQ(rig.bodyCollider->center(), engine::Vec3(0.25f, 9.0f, 0.0f));
+    EXPECT_EQ(rig.bodyCollider->size(), engine::Vec3(2.0f, 2.5f, 1.0f));
+    rig.runner->ResetCollider();
+    EXPECT_EQ(rig.bodyCollider->center(), engine::Vec3(0.25f, 3.5f, 0.0f));
+    EXPECT_EQ(rig.bodyCollider->size(), engine::Vec3(2.0f, 7.0f, 1.0f));
+}
+
 TEST_F(PlayerMovemenntTest, NoTriggerIsSkippedAtFrameTimesUpTo100ms) {
     for (float dt : {0.010f, 1.0f / 30.0f, 0.100f}) {
         SCOPED_TRACE(dt);
@@ -264,7 +279,8 @@ TEST_F(PlayerMovemenntTest, NoTriggerIsSkippedAtFrameTimesUpTo100ms) {
             EXPECT_EQ(counters[i]->enters, 1) << "trigger " << i;
         Release(rig);
         Frames(3, dt);
-        EXPECT_EQ(rig.bodyCollider->size().z, 1.0f) << "standing: the collider is the body again";
+        EXPECT_NEAR(rig.bodyCollider->size().z, 1.0f, 1e-4f)
+            << "standing: the collider is the body again";
         for (auto* c : counters) engine::Destroy(c->gameObject());
         engine::Destroy(*rig.root);
         Frames(1, dt);

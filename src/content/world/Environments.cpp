@@ -212,7 +212,6 @@ TrackSpec Lagoon() {
     s.theme.stilts = true;
     s.theme.kerb = Color::Hex(0xf4f1e8);
     s.theme.kerbStripe = Color::Hex(0x2f9be8);
-    s.robotAfterSlot = {4, 9, 13};
     s.trampolineAt = 560.0f;
     s.gapUnderJump = true;
     s.zoomAt = {580.0f};
@@ -241,7 +240,6 @@ TrackSpec Forest() {
     s.theme.ground = Color::Hex(0x6fae4c);
     s.theme.kerb = Color::Hex(0xefe9da);
     s.theme.kerbStripe = Color::Hex(0xe0453a);
-    s.robotAfterSlot = {3, 8, 12};
     s.trampolineAt = 620.0f;
     s.zoomAt = {640.0f};
     s.decorate = DecorateForest;
@@ -269,7 +267,6 @@ TrackSpec Canyon() {
     s.theme.kerb = Color::Hex(0xf2e6d0);
     s.theme.kerbStripe = Color::Hex(0xf2b134);
     s.theme.lampPole = Color::Hex(0x5a3f2e);
-    s.robotAfterSlot = {4, 8, 13};
     s.trampolineAt = 480.0f;
     s.zoomAt = {500.0f};
     s.decorate = DecorateCanyon;

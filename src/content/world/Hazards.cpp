@@ -2,11 +2,17 @@
 
 #include <cmath>
 
+#include "content/GameSounds.h"
 #include "content/world/WorldKit.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Templates.h"
+#include "runner/ObstaclePositionRandomLeftRight.h"
+#include "runner/ObstacleViewData.h"
+#include "runner/ObstacleViews.h"
+#include "runner/TrampolineManager.h"
+#include "runner/WallManager.h"
 
 namespace content::world {
 
@@ -114,7 +120,7 @@ ObstacleParts Gravestones(Obstacles kind, Transform* parent) {
         p.items.push_back(&g.transform());
         p.mirrorItems.push_back(&g.transform());
         Transform& t = g.transform();
-        Part("Mound", &t, Mesh::Sphere(8), earth, {0, 0.0f, 0.9f}, {2.4f, 0.7f, 2.6f});
+        Part("Mound", &t, Mesh::Sphere(8), earth, {0, 0.0f, -1.1f}, {2.4f, 0.7f, 2.6f});
         switch (style) {
             case 0:
                 Part("Slab", &t, Mesh::Box(), stone, {0, 1.3f, 0}, {1.8f, 2.6f, 0.45f});
@@ -256,17 +262,19 @@ ObstacleParts BuildSpider(Transform* parent) {
     for (int s = 0; s < 2; ++s)
         Part("Eye", &m, Mesh::Sphere(6), eye, {s == 0 ? -0.45f : 0.45f, 2.3f, 1.7f},
              {0.45f, 0.45f, 0.3f});
+    // Eight legs: up to a knee beside the body, then down to the ground.
     for (int side = -1; side <= 1; side += 2) {
+        const float sx = static_cast<float>(side);
         for (int i = 0; i < 4; ++i) {
-            const float z = 1.0f - static_cast<float>(i) * 0.8f;
-            const float yaw = static_cast<float>(side) * (static_cast<float>(i) * 22.0f - 33.0f);
-            GameObject& leg = Node("Leg", &m, {static_cast<float>(side) * 0.8f, 2.0f, z}, Yaw(yaw));
-            Part("Upper", &leg.transform(), Mesh::Box(), black,
-                 {static_cast<float>(side) * 1.2f, 0.5f, 0}, {2.6f, 0.3f, 0.3f},
-                 {0, 0, static_cast<float>(side) * 35.0f});
-            Part("Lower", &leg.transform(), Mesh::Box(), black,
-                 {static_cast<float>(side) * 2.9f, -0.6f, 0}, {0.3f, 2.8f, 0.3f},
-                 {0, 0, static_cast<float>(side) * -20.0f});
+            const float k = static_cast<float>(i);
+            const Vec3 hip(sx * 0.9f, 2.0f, 1.0f - k * 0.75f);
+            const Vec3 knee(sx * 3.0f, 3.4f, 1.8f - k * 1.3f);
+            const Vec3 foot(sx * 4.6f, 0.0f, 2.6f - k * 1.9f);
+            for (const auto& [a, b] : {std::pair{hip, knee}, std::pair{knee, foot}}) {
+                const Vec3 d = b - a;
+                Part("Leg", &m, Mesh::Box(), black, 0.5f * (a + b), {0.32f, 0.32f, glm::length(d)},
+                     QuatToEuler(LookRotation(glm::normalize(d))));
+            }
         }
     }
     p.disableObjectOnCollider.push_back(&model);
@@ -318,13 +326,53 @@ void RegisterObstacleTemplates() {
                         []() -> GameObject& { return *BuildSpider(nullptr).root; });
 }
 
-void FinishObstacle(ObstacleParts& /*parts*/) {
-    // The hazard logic (WallManager, ObstacleViewData and its view, the random side) attaches
-    // here.
+void FinishObstacle(ObstacleParts& p) {
+    GameObject& root = *p.root;
+    auto& data = root.AddComponent<ObstacleViewData>();
+    data.triggerCollider = p.trigger;
+    std::vector<Ref<GameObject>> off(p.disableObjectOnCollider.begin(),
+                                     p.disableObjectOnCollider.end());
+    std::vector<Ref<GameObject>> on(p.enableObjectOnCollider.begin(),
+                                    p.enableObjectOnCollider.end());
+    if (p.spider) {
+        auto& spider = root.AddComponent<SpiderObstacleView>();
+        spider.target = p.patrolTarget;
+        spider.fromPos = p.fromPos;
+        spider.toPos = p.toPos;
+        spider.time = 2.2f;
+        spider.delay = 0.6f;
+        spider.disableObjectOnCollider = std::move(off);
+        spider.enableObjectOnCollider = std::move(on);
+        spider.audioClip = SynthesizeClip("thud");
+    } else {
+        auto& side = root.AddComponent<ObstaclePositionRandomLeftRight>();
+        side.axis = {1, 0, 0};  // across the track
+        side.items.assign(p.mirrorItems.begin(), p.mirrorItems.end());
+        side.boxCollider = p.trigger;
+        if (p.kind != Obstacles::wall && !p.items.empty()) {
+            auto& view = root.AddComponent<GeneralBlockObstacleEnableDisableView>();
+            view.items.assign(p.items.begin(), p.items.end());
+            view.power = 2500.0f;
+            view.radius = 30.0f;
+            view.disableObjectOnCollider = std::move(off);
+            view.enableObjectOnCollider = std::move(on);
+        } else if (p.kind != Obstacles::wall) {
+            auto& view = root.AddComponent<GeneralWithoutPhysicsBlockObstacleEnableDisableView>();
+            view.disableObjectOnCollider = std::move(off);
+            view.enableObjectOnCollider = std::move(on);
+            view.audioClip = SynthesizeClip("crash");
+        }
+    }
+    // The manager sits with the trigger (the spider's walks with its body) and finds the view
+    // on its own object or its parent.
+    auto& manager = p.trigger->gameObject().AddComponent<WallManager>();
+    // Bricks that visibly fly: a push of about 10 units per second near the runner.
+    manager.power = 2000.0f;
+    manager.radius = 14.0f;
 }
 
-void FinishTrampoline(TrampolineParts& /*parts*/) {
-    // The trampoline logic (TrampolineManager with its target) attaches here.
+void FinishTrampoline(TrampolineParts& p) {
+    p.takeOff->AddComponent<TrampolineManager>().targetTrampoline = p.target;
 }
 
 }  // namespace content::world

@@ -309,7 +309,8 @@ GameObject& BuildTrack(const TrackSpec& spec) {
                            ctx.RotationAt(lastD) * Yaw(90.0f));
     }
 
-    // Points between slots: robots where listed, golden bones and bullets in other gaps.
+    // Points between slots: robots where listed, golden bones and bullets in other gaps (bullets
+    // belong to jump play, which has no robots, so the two may share a gap).
     GameObject& robotRoot = Node("RobotPoints", &rt);
     GameObject& goldRoot = Node("GoldBones", &rt);
     GameObject& bulletRoot = Node("BulletPoints", &rt);
@@ -323,9 +324,8 @@ GameObject& BuildTrack(const TrackSpec& spec) {
                 Node("RobotPoint_" + std::to_string(env.smallRobotGenerationPoints.size()),
                      &robotRoot.transform(), ctx.At(mid), ctx.RotationAt(mid));
             env.smallRobotGenerationPoints.emplace_back(p);
-            continue;
         }
-        if (k % 4 == 1 && golds < spec.goldGroups) {
+        if (k % 4 == 1 && golds < spec.goldGroups && !robot) {
             const float side = golds % 2 == 0 ? 4.5f : -4.5f;
             const float start = mid - 2.0f * static_cast<float>(spec.goldPerGroup - 1);
             auto& g = Group("GoldBoneGroup_" + std::to_string(golds), goldRoot.transform(),

@@ -48,13 +48,14 @@ struct TrackSpec {
     float firstSlot = 80.0f;
     float slotSpacing = 50.0f;
     float endMargin = 120.0f;
-    // A robot point between slot k and slot k + 1, for each k listed.
-    std::vector<int> robotAfterSlot;
+    // A robot point between slot k and slot k + 1, for each k listed (the level table's
+    // robotBeforeSkillsPositionNumber names the same k).
+    std::vector<int> robotAfterSlot{3, 7, 11};
     // A trampoline pair: take-off at this distance (none when negative), landing `span` on.
     float trampolineAt = -1.0f;
     float trampolineSpan = 40.0f;
     bool gapUnderJump = false;  // no floor between the pads
-    int goldGroups = 4;
+    int goldGroups = 2;         // of goldPerGroup: the level table's totalCounterOfGoldBones
     int goldPerGroup = 5;
     int bulletGroups = 4;
     std::vector<float> zoomAt;      // zoom zones centred at these distances

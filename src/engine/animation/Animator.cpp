@@ -127,11 +127,17 @@ Animator::Animator(std::shared_ptr<const AnimatorController> controller) {
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
     resetPending_ = false;
+    // The old state ends under the controller that defines it.
+    for (int i = 0; i < 8 && begun_; ++i) EndCurrent();
     controller_ = std::move(controller);
     ResetToDefault();
 }
 
 void Animator::ResetToDefault() {
+    // An exit callback may play yet another state; that one ends too (within reason).
+    for (int i = 0; i < 8 && begun_; ++i) EndCurrent();
+    if (begun_) Log::Warning(Describe() + ": exit callbacks keep playing states; one is left");
+    begun_ = false;
     values_.clear();
     state_ = -1;
     time_ = 0.0;
@@ -139,7 +145,10 @@ void Animator::ResetToDefault() {
     ++serial_;
     if (!controller_) return;
     for (const auto& p : controller_->parameters()) values_.push_back(p.defaultValue);
-    if (controller_->defaultState() >= 0) Enter(controller_->defaultState(), 0.0f);
+    if (controller_->defaultState() >= 0) {
+        Enter(controller_->defaultState(), 0.0f);
+        BeginCurrent();
+    }
 }
 
 const AnimatorController::State* Animator::Current() const {
@@ -151,7 +160,38 @@ void Animator::Enter(int state, float normalizedTime) {
     state_ = state;
     time_ = std::isfinite(normalizedTime) ? std::max(0.0f, normalizedTime) : 0.0;
     includeStart_ = true;
+    begun_ = false;
     ++serial_;
+}
+
+void Animator::SwitchTo(int state, float normalizedTime) {
+    if (!EndCurrent()) return;
+    Enter(state, normalizedTime);
+    BeginCurrent();
+}
+
+bool Animator::EndCurrent() {
+    const auto* s = Current();
+    if (!s || !begun_) return true;
+    begun_ = false;
+    // Co-owned for the callbacks: one of them may replace the controller.
+    const auto keep = controller_;
+    const std::uint64_t serial = serial_;
+    if (s->def.onExit) s->def.onExit(gameObject());
+    if (serial_ != serial) return false;
+    if (onStateExit) onStateExit(s->def.name);
+    return serial_ == serial;
+}
+
+void Animator::BeginCurrent() {
+    const auto* s = Current();
+    if (!s || begun_ || !isActiveAndEnabled()) return;
+    begun_ = true;
+    const auto keep = controller_;
+    const std::uint64_t serial = serial_;
+    if (s->def.onEnter) s->def.onEnter(gameObject());
+    if (serial_ != serial) return;
+    if (onStateEnter) onStateEnter(s->def.name);
 }
 
 std::string Animator::Describe() const {
@@ -167,7 +207,7 @@ void Animator::Play(std::string_view stateName, float normalizedTime) {
         Log::Warning(Describe() + ": no state \"" + std::string(stateName) + "\" to play");
         return;
     }
-    Enter(i, normalizedTime);
+    SwitchTo(i, normalizedTime);
 }
 
 bool Animator::HasState(std::string_view stateName) const {
@@ -227,6 +267,7 @@ void Animator::Tick(float dt) {
     // A callback that played another state or switched us off ends this tick.
     if (serial_ != serial || wasDisabled_) return;
     TryTransition(before);
+    if (wasDisabled_) return;  // an enter or exit callback switched us off
     ApplyPose();
 }
 
@@ -277,7 +318,7 @@ bool Animator::TryTransition(double before) {
                     continue;
                 }
             }
-            Enter(t.to, 0.0f);
+            SwitchTo(t.to, 0.0f);
             return true;
         }
     }
@@ -298,9 +339,11 @@ void Animator::ApplyPendingReset() {
 }
 
 void Animator::OnEnable() {
+    wasDisabled_ = false;
     ApplyPendingReset();
     if (state_ < 0 && controller_) ResetToDefault();
-    wasDisabled_ = false;
+    // A state played while off (or before waking) begins now.
+    BeginCurrent();
     if (Engine::HasCurrent()) Engine::Current().GetOrAddSystem<AnimatorSystem>().Add(*this);
 }
 

@@ -36,12 +36,17 @@ struct AnimatorEvent {
     std::function<void(GameObject&)> callback{};
 };
 
+// Called on the animator's object when the state begins or ends (see Animator for when).
+using AnimatorStateCallback = std::function<void(GameObject&)>;
+
 struct AnimatorStateDef {
     std::string name{};
     float length = 1.0f;  // seconds at speed 1; must be positive
     bool loop = false;
     std::vector<AnimatorEvent> events{};
     AnimatorPose pose{};
+    AnimatorStateCallback onEnter{};
+    AnimatorStateCallback onExit{};
 };
 
 struct AnimatorCondition {
@@ -148,6 +153,18 @@ class Animator : public Component {
     bool keepStateOnDisable = false;
     // Every event fired, by name, after the event's own callback.
     std::function<void(std::string_view)> onEvent;
+    // Every state begun and ended, by name, after the state's own onEnter / onExit.
+    //
+    // A state ends when another begins (a transition, or a Play that cuts it short; a Play of
+    // the current state ends it and begins it again), when a restart after switching off puts
+    // the default state back, and when the controller is replaced. The end comes first, while
+    // the animator still reports the old state; then the new state begins. A state only begins
+    // while the animator is on: one entered while it is off (or before it first wakes) begins
+    // when it is switched on. Switching off or destroying the animator ends nothing by itself.
+    // A callback may Play another state: that state wins, and the rest of the change is
+    // dropped.
+    std::function<void(std::string_view)> onStateEnter;
+    std::function<void(std::string_view)> onStateExit;
 
     // Advances by dt seconds of the animator's clock (before speed): events, transitions, pose.
     // The AnimatorSystem calls it once a frame; tests and tools may call it directly.
@@ -158,6 +175,13 @@ class Animator : public Component {
 
   private:
     void Enter(int state, float normalizedTime);
+    // Ends the current state, then enters `state`, with the callbacks of both.
+    void SwitchTo(int state, float normalizedTime);
+    // The exit callbacks of the current state if it had begun; false when one of them played
+    // another state.
+    bool EndCurrent();
+    // The enter callbacks of the current state if it has not begun and the animator is on.
+    void BeginCurrent();
     void ResetToDefault();
     void ApplyPendingReset();
     void FireEvents(double from, double to, bool includeFrom);
@@ -171,6 +195,7 @@ class Animator : public Component {
     int state_ = -1;
     double time_ = 0.0;          // normalised, grows without bound
     bool includeStart_ = false;  // events at the entry point fire on the next tick
+    bool begun_ = false;         // the current state's enter callbacks ran
     std::uint64_t serial_ = 0;   // bumps on every state entry, so callbacks can switch states
     bool wasDisabled_ = false;
     bool resetPending_ = false;  // switched off: restart before the next change or enable

@@ -127,6 +127,7 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
     const GameObject* g0 = OwnerObject(o0);
     const GameObject* g1 = OwnerObject(o1);
     if (!g0 || !g1 || g0 == g1) return false;
+    if (Ignored(g0->layer, g1->layer)) return false;
     // A body carries the colliders below it along; it does not collide with them. Decided when
     // the boxes first overlap, so a later change of parent counts from the next separation.
     if (o0->getUserIndex() == kBodyOwner && IsBelow(*g1, *g0)) return false;
@@ -303,6 +304,15 @@ Vec3 Physics::gravity() {
 }
 void Physics::SetGravity(const Vec3& g) {
     PhysicsWorld::Get().SetGravity(g);
+}
+void Physics::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
+    PhysicsWorld::Get().IgnoreLayerCollision(layer1, layer2, ignore);
+}
+void Physics::IgnoreLayerCollision(std::string_view layer1, std::string_view layer2, bool ignore) {
+    PhysicsWorld::Get().IgnoreLayerCollision(layer1, layer2, ignore);
+}
+bool Physics::GetIgnoreLayerCollision(int layer1, int layer2) {
+    return PhysicsWorld::Get().GetIgnoreLayerCollision(layer1, layer2);
 }
 void Physics::SyncTransforms() {
     PhysicsWorld::Get().SyncTransforms();

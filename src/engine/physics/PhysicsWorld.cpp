@@ -94,6 +94,70 @@ void PhysicsWorld::SetGravity(const Vec3& g) {
     }
 }
 
+// =================================================================================================
+// Collision matrix
+// =================================================================================================
+
+void PhysicsWorld::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
+    const unsigned b1 = LayerMask::Bit(layer1), b2 = LayerMask::Bit(layer2);
+    if (b1 == 0 || b2 == 0) {
+        Log::Error("Physics::IgnoreLayerCollision: layers " + std::to_string(layer1) + " and " +
+                   std::to_string(layer2) + " must be in 0..31");
+        return;
+    }
+    auto& m = state_->filter.ignore;
+    const auto i1 = static_cast<std::size_t>(layer1), i2 = static_cast<std::size_t>(layer2);
+    if (((m[i1] & b2) != 0) == ignore) return;
+    m[i1] = ignore ? m[i1] | b2 : m[i1] & ~b2;
+    m[i2] = ignore ? m[i2] | b1 : m[i2] & ~b1;
+    Refilter(b1 | b2);
+}
+
+void PhysicsWorld::IgnoreLayerCollision(std::string_view layer1, std::string_view layer2,
+                                        bool ignore) {
+    const int l1 = LayerMask::NameToLayer(layer1), l2 = LayerMask::NameToLayer(layer2);
+    if (l1 < 0 || l2 < 0) {
+        Log::Error("Physics::IgnoreLayerCollision: no layer is named \"" +
+                   std::string(l1 < 0 ? layer1 : layer2) + "\"");
+        return;
+    }
+    IgnoreLayerCollision(l1, l2, ignore);
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int layer1, int layer2) const {
+    return state_->filter.Ignored(layer1, layer2);
+}
+
+void PhysicsWorld::Refilter(unsigned layerBits) {
+    WorldState& st = *state_;
+    for (Collider* c : st.colliders) {
+        if (LayerMask::Bit(c->gameObject().layer) & layerBits) Rejoin(*c);
+    }
+    for (Rigidbody* rb : st.bodies) {
+        if (LayerMask::Bit(rb->gameObject().layer) & layerBits) Rejoin(*rb);
+    }
+}
+
+void PhysicsWorld::Rejoin(Collider& c) {
+    ColliderProxy& p = *c.proxy_;
+    state_->world.removeCollisionObject(&p.object);
+    state_->world.addCollisionObject(&p.object, btBroadphaseProxy::DefaultFilter,
+                                     btBroadphaseProxy::AllFilter);
+    p.layer = c.gameObject().layer;
+    // Awake for the next step, so that its pairs with resting colliders are looked at again.
+    p.rejoined = true;
+    p.object.forceActivationState(ACTIVE_TAG);
+}
+
+void PhysicsWorld::Rejoin(Rigidbody& rb) {
+    BodyState& s = *rb.state_;
+    btRigidBody& b = *s.body;
+    state_->world.removeRigidBody(&b);
+    state_->world.addRigidBody(&b, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    s.layer = rb.gameObject().layer;
+    b.activate(true);
+}
+
 std::size_t PhysicsWorld::objectCount() const {
     return static_cast<std::size_t>(state_->world.getNumCollisionObjects());
 }
@@ -200,6 +264,7 @@ void PhysicsWorld::AddProxy(Collider& c) {
     p->pushedScale = p->stepScale = scale;
     p->fresh = true;
     p->moving = true;
+    p->layer = c.gameObject().layer;
     st.world.addCollisionObject(&p->object, btBroadphaseProxy::DefaultFilter,
                                 btBroadphaseProxy::AllFilter);
     p->slot = st.colliders.size();
@@ -275,6 +340,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb, std::vector<Ref<Collider>> parts) {
     s->body->setLinearVelocity(ToBt(rb.velocity_));
     s->body->setAngularVelocity(ToBt(rb.angularVelocity_));
     s->slot = st.bodies.size();
+    s->layer = rb.gameObject().layer;
     st.bodies.push_back(&rb);
     rb.state_ = std::move(s);
     rb.physics_ = this;
@@ -391,6 +457,7 @@ void PhysicsWorld::SyncPlacements(bool forStep, float dt) {
     WorldState& st = *state_;
     for (Collider* c : st.colliders) {
         ColliderProxy& p = *c->proxy_;
+        if (c->gameObject().layer != p.layer) Rejoin(*c);
         const Transform& t = c->transform();
         const Vec3 pos = t.position();
         const Quat rot = t.rotation();
@@ -417,8 +484,9 @@ void PhysicsWorld::SyncPlacements(bool forStep, float dt) {
         if (!forStep) continue;
         // Resting colliders sleep so that Bullet skips their boxes and their pairs with other
         // resting ones; their contacts stay as they were, which is right while nothing moves.
-        const bool moved =
-            p.fresh || pos != p.stepPosition || rot != p.stepRotation || scale != p.stepScale;
+        const bool moved = p.fresh || p.rejoined || pos != p.stepPosition ||
+                           rot != p.stepRotation || scale != p.stepScale;
+        p.rejoined = false;
         p.velocity = p.fresh || dt <= 0.0f ? Vec3(0.0f) : (pos - p.stepPosition) / dt;
         p.stepPosition = pos;
         p.stepRotation = rot;
@@ -434,6 +502,7 @@ void PhysicsWorld::SyncPlacements(bool forStep, float dt) {
         Rigidbody& rb = *st.bodies[i];
         BodyState& s = *rb.state_;
         btRigidBody& b = *s.body;
+        if (rb.gameObject().layer != s.layer) Rejoin(rb);
         const Transform& t = rb.transform();
         if (s.dirty || t.lossyScale() != s.scale) RebuildBody(rb, s.parts);
         const Vec3 pos = t.position();

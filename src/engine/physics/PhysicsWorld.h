@@ -13,6 +13,11 @@
 // involving a trigger touches when the shapes overlap; two solid colliders touch within
 // kContactOffset. A pair whose collider leaves the world (switched off, removed, destroyed)
 // ends without an exit report; switched on again it enters anew.
+//
+// The collision matrix keeps pairs of layers apart: colliders of two such layers neither
+// collide nor trigger (ray casts are not affected; they have their layer mask). A change of the
+// matrix, or of an object's layer, counts from the next step; a pair it parts ends as if the
+// two had moved apart (a trigger pair reports its exit).
 #include <cstddef>
 #include <initializer_list>
 #include <limits>
@@ -99,6 +104,13 @@ class PhysicsWorld final : public EngineSystem {
     Vec3 gravity() const;
     void SetGravity(const Vec3& g);
 
+    // ---- collision matrix (every pair of layers touches until told otherwise) -----------------
+    // Layers 0..31; others are refused with an error. A layer may ignore itself.
+    void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);
+    bool GetIgnoreLayerCollision(int layer1, int layer2) const;
+    // By names from the layer table; unknown names are refused with an error.
+    void IgnoreLayerCollision(std::string_view layer1, std::string_view layer2, bool ignore = true);
+
     // The closest collider along the ray within maxDistance whose object's layer is in the mask,
     // triggers only with hitTriggers. Placements are brought up to date first, so objects moved
     // since the last step are found where they are now. A ray starting inside a collider does
@@ -142,6 +154,11 @@ class PhysicsWorld final : public EngineSystem {
     void RemoveBody(Rigidbody& rb);
     void ApplyBodySettings(Rigidbody& rb, bool inWorld);
     void SyncPlacements(bool forStep, float dt);
+    // Takes the Bullet objects of these layers out and puts them back, so that the pair filter
+    // is asked again about everything they overlap.
+    void Refilter(unsigned layerBits);
+    void Rejoin(Collider& c);
+    void Rejoin(Rigidbody& rb);
     void WriteBack();
     void GatherEvents(std::vector<physics_bullet::StepEvent>& events);
 
@@ -163,6 +180,10 @@ class Physics {
     static Vec3 gravity();
     static void SetGravity(const Vec3& g);
     static void SyncTransforms();
+    static void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);
+    static void IgnoreLayerCollision(std::string_view layer1, std::string_view layer2,
+                                     bool ignore = true);
+    static bool GetIgnoreLayerCollision(int layer1, int layer2);
 };
 
 }  // namespace engine

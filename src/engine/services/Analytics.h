@@ -49,7 +49,8 @@ class RecordingAnalytics final : public IAnalytics {
 
 // One JSON object per line, appended to DATA_DIR/analytics.jsonl:
 //   {"time":12.5,"event":"Track_Finish:lvl_3"}
-//   {"time":14.0,"event":"Damage:red_robot_avg","value":25}
+//   {"time":14.0,"event":"Damage:red_robot_avg","value":25.0}
+// The keys come in this order (time, event, value) on every line.
 // "time" is real seconds since start on the engine clock. Each line is flushed as it is
 // written, so a crash loses at most the line being written. An unusable file is reported once
 // in the log; later events try again quietly.

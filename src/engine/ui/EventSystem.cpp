@@ -66,14 +66,6 @@ void ExecuteOn(GameObject* go, PointerEventData& e, Method method) {
     }
 }
 
-// The event goes to the first object from `go` upwards that handles it; returns that object.
-template <class Handler, class Method>
-GameObject* ExecuteHierarchy(GameObject* go, PointerEventData& e, Method method) {
-    GameObject* target = FindEventHandler<Handler>(go);
-    if (target) ExecuteOn<Handler>(target, e, method);
-    return target;
-}
-
 }  // namespace
 
 std::vector<UiElement> CollectUi() {
@@ -151,12 +143,14 @@ void EventSystem::ProcessPress(Vec2 pos) {
     GameObject* hit = hits.empty() ? nullptr : hits.front().gameObject;
     // A press away from the selected element deselects it; a selectable pressed selects itself.
     if (FindEventHandler<Selectable>(hit) != selected_.get()) selected_.reset();
-    PointerEventData e{pos, pos, {0, 0}, nullptr, hit, false};
-    GameObject* down =
-        ExecuteHierarchy<IPointerDownHandler>(hit, e, &IPointerDownHandler::OnPointerDown);
+    GameObject* down = FindEventHandler<IPointerDownHandler>(hit);
     // Something that only clicks still owns the press, so that its click can follow.
-    if (!down) down = FindEventHandler<IPointerClickHandler>(hit);
-    pressed_ = down;
+    PointerEventData e{pos, pos,  {0, 0}, down ? down : FindEventHandler<IPointerClickHandler>(hit),
+                       hit, false};
+    if (down) ExecuteOn<IPointerDownHandler>(down, e, &IPointerDownHandler::OnPointerDown);
+    // A down handler may hand the press on by replacing e.pointerPress: the release (and a
+    // click, should the release land there) then goes to that object.
+    pressed_ = e.pointerPress;
     dragTarget_ = FindEventHandler<IDragHandler>(hit);
     pressing_ = true;
     eligibleForClick_ = true;

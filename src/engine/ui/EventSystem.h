@@ -1,8 +1,12 @@
 #pragma once
 // Pointer events for the UI. Each frame, before Update, the event system reads the pointer:
 // a press goes to the top-most raycast target under it, a release to the element that took the
-// press, and a click follows when the release lands on that same element. An event goes to the
-// first object, from the hit one upwards, that has an enabled component handling it.
+// press (wherever the release lands), and a click follows the release when it lands on that
+// same element. An event goes to the first object, from the hit one upwards, that has an enabled
+// component handling it. A down handler may hand the press to another object by setting
+// pointerPress. A drag begins once the pointer has moved dragThreshold pixels; when the object
+// dragged is not the one pressed (a list under a button), the press ends there with its up
+// event and no click; dragging the pressed object itself keeps its click.
 //
 // The same hit list answers "what UI element is under the pointer" for game code that must
 // ignore touches on the interface.
@@ -18,10 +22,11 @@ class Graphic;
 class Canvas;
 
 struct PointerEventData {
-    Vec2 position{0, 0};                   // screen pixels now
-    Vec2 pressPosition{0, 0};              // where the press began
-    Vec2 delta{0, 0};                      // movement since the last event of this press
-    GameObject* pointerPress = nullptr;    // the object that took the press
+    Vec2 position{0, 0};       // screen pixels now
+    Vec2 pressPosition{0, 0};  // where the press began
+    Vec2 delta{0, 0};          // movement since the last event of this press
+    // The object that took the press; a down handler may set another one to receive the release.
+    GameObject* pointerPress = nullptr;
     GameObject* pointerCurrent = nullptr;  // the top-most hit under the pointer (may be null)
     bool dragging = false;
 };

@@ -6,6 +6,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -266,6 +267,114 @@ TEST_F(AnimatorTest, SwitchingOffAndOnRestartsTheDefaultState) {
     a.gameObject().SetActive(false);
     a.gameObject().SetActive(true);
     EXPECT_TRUE(a.GetCurrentStateInfo().IsName("Fight"));
+}
+
+// ---- state enter and exit ----------------------------------------------------------------------
+
+// The runner controller with every state reporting its begin and end into a journal, through
+// the state's own callbacks ("enter X" / "exit X") and the animator's listeners ("+X" / "-X").
+class AnimatorStateCallbackTest : public AnimatorTest {
+  protected:
+    Animator& MakeWatched(bool active = true) {
+        auto c = std::make_shared<AnimatorController>("Watched");
+        c->AddBool("IsGameRunning");
+        for (const char* n : {"Idle", "Run", "Jump", "Fight"}) {
+            const std::string name = n;
+            c->AddState({.name = name,
+                         .length = name == "Jump" ? 0.4f : 0.5f,
+                         .loop = name != "Jump",
+                         .onEnter = [this, name](engine::GameObject&) { Note("enter " + name); },
+                         .onExit = [this, name](engine::GameObject&) { Note("exit " + name); }});
+        }
+        c->AddTransition({.from = "Idle", .to = "Run", .conditions = {{"IsGameRunning", true}}})
+            .AddTransition({.from = "Jump", .to = "Run", .exitTime = 1.0f});
+        auto& go = engine::GameObject::Create("Watched");
+        go.SetActive(active);
+        Animator& a = go.AddComponent<Animator>(c);
+        a.onStateEnter = [this](std::string_view n) { Note("+" + std::string(n)); };
+        a.onStateExit = [this, &a](std::string_view n) {
+            // The animator still reports the state that ends.
+            Note("-" + std::string(n) + (a.CurrentStateName() == n ? "" : " (wrong current)"));
+        };
+        return a;
+    }
+    void Note(std::string s) { journal.push_back(std::move(s)); }
+    std::vector<std::string> Take() { return std::exchange(journal, {}); }
+    std::vector<std::string> journal;
+};
+
+using Journal = std::vector<std::string>;
+
+TEST_F(AnimatorStateCallbackTest, TransitionsAndPlayEndTheOldStateThenBeginTheNew) {
+    Animator& a = MakeWatched();
+    // The default state begins when the animator comes on (before these listeners were set).
+    EXPECT_EQ(Take(), (Journal{"enter Idle"}));
+    a.SetBool("IsGameRunning", true);
+    Frames(1);
+    EXPECT_EQ(Take(), (Journal{"exit Idle", "-Idle", "enter Run", "+Run"}));
+    a.Play("Jump");
+    Frames(5);  // 0.1 s of a 0.4 s state: cut short by the next Play
+    a.Play("Fight");
+    EXPECT_EQ(Take(), (Journal{"exit Run", "-Run", "enter Jump", "+Jump", "exit Jump", "-Jump",
+                               "enter Fight", "+Fight"}));
+    a.Play("Fight", 0.5f);  // the current state again: it ends and begins anew
+    EXPECT_EQ(Take(), (Journal{"exit Fight", "-Fight", "enter Fight", "+Fight"}));
+    a.Play("Jump");
+    Frames(22);  // past 0.4 s: the exit time sends it on to Run
+    EXPECT_EQ(Take(), (Journal{"exit Fight", "-Fight", "enter Jump", "+Jump", "exit Jump", "-Jump",
+                               "enter Run", "+Run"}));
+    a.SetController(nullptr);
+    EXPECT_EQ(Take(), (Journal{"exit Run", "-Run"}));
+}
+
+TEST_F(AnimatorStateCallbackTest, AStateBeginsOnlyWhileTheAnimatorIsOn) {
+    Animator& a = MakeWatched(false);
+    a.Play("Run");  // before it ever woke
+    EXPECT_TRUE(Take().empty());
+    a.gameObject().SetActive(true);
+    EXPECT_EQ(Take(), (Journal{"enter Run", "+Run"}));
+
+    // Switched off: nothing ends yet. Back on, the restart ends Run and begins the default.
+    a.SetEnabled(false);
+    Frames(3);
+    EXPECT_TRUE(Take().empty());
+    a.SetEnabled(true);
+    EXPECT_EQ(Take(), (Journal{"exit Run", "-Run", "enter Idle", "+Idle"}));
+
+    // A Play while off: the restart ends Idle at once, the played state begins when on again.
+    a.SetEnabled(false);
+    a.Play("Fight");
+    EXPECT_EQ(Take(), (Journal{"exit Idle", "-Idle"}));
+    a.SetEnabled(true);
+    EXPECT_EQ(Take(), (Journal{"enter Fight", "+Fight"}));
+
+    // Destroying ends nothing.
+    engine::Destroy(a.gameObject());
+    Frames(1);
+    EXPECT_TRUE(Take().empty());
+}
+
+TEST_F(AnimatorStateCallbackTest, ACallbackThatPlaysAnotherStateWins) {
+    Animator& a = MakeWatched();
+    Take();
+    // Leaving Idle for Run goes to Jump instead; Run never begins.
+    a.onStateExit = [this, &a](std::string_view n) {
+        Note("-" + std::string(n));
+        if (n == "Idle") a.Play("Jump");
+    };
+    a.SetBool("IsGameRunning", true);
+    Frames(1);
+    EXPECT_EQ(Take(), (Journal{"exit Idle", "-Idle", "enter Jump", "+Jump"}));
+    EXPECT_EQ(a.CurrentStateName(), "Jump");
+
+    // An enter callback that switches the animator off stops the rest of that tick.
+    a.onStateExit = nullptr;
+    a.onStateEnter = [&a](std::string_view n) {
+        if (n == "Run") a.SetEnabled(false);
+    };
+    Frames(22);
+    EXPECT_EQ(Take(), (Journal{"exit Jump", "enter Run"}));
+    EXPECT_FALSE(a.enabled());
 }
 
 TEST(AnimatorHash, NamesCompareWithTheirHashes) {

@@ -197,6 +197,59 @@ TEST_F(TweenTest, LoopsRestartYoyoIncremental) {
     }
 }
 
+// Complete() and Kill(true) jump to the end of the last loop (which for an even Yoyo count is
+// the start) and fire each step callback still owed once, then the completion once.
+TEST_F(TweenTest, CompletingALoopingTweenEndsOnItsLastLoopWithoutAnExtraStep) {
+    struct Case {
+        LoopType type;
+        int loops;
+        float endX;
+    };
+    const Case cases[] = {{LoopType::Restart, 3, 10.0f},
+                          {LoopType::Yoyo, 2, 0.0f},
+                          {LoopType::Yoyo, 3, 10.0f},
+                          {LoopType::Incremental, 3, 30.0f}};
+    enum class How { Complete, KillComplete, KillTarget };
+    for (const Case& c : cases) {
+        for (const How how : {How::Complete, How::KillComplete, How::KillTarget}) {
+            for (const int framesIn : {2, 6}) {  // in the first loop, and in the second
+                SCOPED_TRACE(std::to_string(static_cast<int>(c.type)) + " x" +
+                             std::to_string(c.loops) + " how " +
+                             std::to_string(static_cast<int>(how)) + " at " +
+                             std::to_string(framesIn));
+                GameObject& go = Make();
+                int steps = 0, completions = 0, updatesAfter = 0;
+                bool done = false;
+                Tween t = Tweens::MoveX(go.transform(), 10, 1.0f)
+                              .SetEase(Ease::Linear)
+                              .SetLoops(c.loops, c.type)
+                              .OnUpdate([&] { updatesAfter += done ? 1 : 0; })
+                              .OnStepComplete([&] { ++steps; })
+                              .OnComplete([&] { ++completions; });
+                Frames(framesIn, 0.25f);
+                EXPECT_EQ(steps, framesIn / 4);
+                if (how == How::Complete) {
+                    t.Complete();
+                } else if (how == How::KillComplete) {
+                    t.Kill(true);
+                } else {
+                    EXPECT_EQ(Tweens::Kill(go.transform(), true), 1);
+                }
+                done = true;
+                EXPECT_FLOAT_EQ(go.transform().position().x, c.endX);
+                EXPECT_EQ(steps, c.loops);
+                EXPECT_EQ(t.CompletedLoops(), c.loops);
+                EXPECT_EQ(completions, 1);
+                Frames(8, 0.25f);
+                EXPECT_EQ(steps, c.loops);
+                EXPECT_EQ(completions, 1);
+                EXPECT_FLOAT_EQ(go.transform().position().x, c.endX);
+                EXPECT_LE(updatesAfter, 1);  // at most the final update of the jump itself
+            }
+        }
+    }
+}
+
 TEST_F(TweenTest, YoyoTwiceEndsWhereItStarted) {
     GameObject& go = Make();
     go.transform().SetLocalScale(Vec3(1));
@@ -482,6 +535,37 @@ TEST_F(TweenTest, ShakeStaysWithinStrengthAndReturnsExactlyToTheStart) {
             EXPECT_TRUE(snapped);
         }
         EXPECT_EQ(go.transform().localPosition(), start);
+    }
+}
+
+// Shakes and punches keep their documented default ease, Linear, whatever the tween default:
+// with no randomness a shake reaches each of its vibration points on an even beat of time, and
+// a punch follows sin(pi t)(1 - t) in plain time.
+TEST_F(TweenTest, ShakesAndPunchesDefaultToALinearEase) {
+    // Vibrato 9 over 1 s: 9 points between the two rests, one every 0.1 s.
+    GameObject& shaken = Make("shaken");
+    GameObject& turned = Make("turned");
+    Tweens::ShakePosition(shaken.transform(), 1.0f, {2, 0, 0}, 9, 0.0f, false, true);
+    Tweens::ShakeRotation(turned.transform(), 1.0f, {20, 0, 0}, 9, 0.0f, false, true);
+    for (int k = 1; k <= 9; ++k) {
+        Frames(1, 0.1f);
+        const float fade = static_cast<float>(10 - k) / 9.0f;
+        EXPECT_NEAR(std::fabs(shaken.transform().localPosition().x), 2.0f * fade, 1e-3f) << k;
+        const float degrees = glm::degrees(glm::angle(turned.transform().localRotation()));
+        EXPECT_NEAR(degrees, 20.0f * fade, 1e-2f) << k;
+    }
+
+    GameObject& punched = Make("punched");
+    GameObject& popped = Make("popped");
+    popped.transform().SetLocalScale(Vec3(1));
+    Tweens::PunchPosition(punched.transform(), {1, 0, 0}, 1.0f, 1, 1.0f);
+    Tweens::PunchScale(popped.transform(), {1, 1, 1}, 1.0f, 1, 1.0f);
+    for (int k = 1; k <= 3; ++k) {
+        Frames(1, 0.25f);
+        const float t = 0.25f * static_cast<float>(k);
+        const float w = std::sin(engine::Mathf::PI * t) * (1.0f - t);
+        EXPECT_NEAR(punched.transform().localPosition().x, w, 1e-4f) << t;
+        EXPECT_NEAR(popped.transform().localScale().y, 1.0f + w, 1e-4f) << t;
     }
 }
 

@@ -101,6 +101,35 @@ INSTANTIATE_TEST_SUITE_P(Physics, TriggerPass,
                                            PassCase{"TriggerOnMover", false, true}),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// A runner touching two gates of a row at once: leaving one reports its exit while the other
+// pair goes on, whichever of the three was made first.
+TEST_F(PhysicsTest, APairEndsWithItsExitWhileAnotherPairOfTheSameColliderGoesOn) {
+    for (const bool runnerFirst : {true, false}) {
+        SCOPED_TRACE(runnerFirst);
+        GameObject* runner = runnerFirst ? &Box("runner", Vec3(0, 0, -5)) : nullptr;
+        GameObject& left = Box("left", Vec3(-1.25f, 0, 0), Vec3(2, 2, 1), true);
+        GameObject& right = Box("right", Vec3(1.25f, 0, 0), Vec3(2, 2, 1), true);
+        if (!runner) runner = &Box("runner", Vec3(0, 0, -5));
+        auto& probe = runner->AddComponent<Probe>();
+        auto& leftProbe = left.AddComponent<Probe>();
+        runner->transform().SetPosition(Vec3(0, 0, 0));  // across the seam, in both gates
+        Step(2);
+        EXPECT_THAT(probe.enters, ::testing::UnorderedElementsAre("left", "right"));
+        runner->transform().SetPosition(Vec3(1.5f, 0, 0));  // into the right lane only
+        Step(2);
+        EXPECT_THAT(probe.exits, ElementsAre("left"));
+        EXPECT_THAT(leftProbe.exits, ElementsAre("runner"));
+        runner->transform().SetPosition(Vec3(1.5f, 0, 5));
+        Step(2);
+        EXPECT_THAT(probe.exits, ElementsAre("left", "right"));
+        EXPECT_EQ(probe.enters.size(), 2u);
+        Destroy(*runner);
+        Destroy(left);
+        Destroy(right);
+        Step();
+    }
+}
+
 // Resizing or re-centring a resting trigger, or scaling its transform, counts like motion.
 struct ResizeCase {
     const char* name;
@@ -327,6 +356,98 @@ TEST_F(PhysicsTest, RaycastFindsThePartOfABodyAndRespectsScale) {
     ASSERT_TRUE(Physics::Raycast(Vec3(-2, 5, 0), Vec3(0, -1, 0), 10.0f, hit));
     EXPECT_EQ(hit.collider, &left);
     EXPECT_FALSE(Physics::Raycast(Vec3(0, 5, 0), Vec3(0, -1, 0), 10.0f, hit));
+}
+
+// =================================================================================================
+// Collision matrix
+// =================================================================================================
+
+class LayerMatrixTest : public PhysicsTest {
+  protected:
+    void SetUp() override {
+        PhysicsTest::SetUp();
+        LayerMask::SetLayerName(8, "Runner");
+        LayerMask::SetLayerName(9, "FallingPart");
+    }
+    void TearDown() override {
+        LayerMask::SetLayerName(8, "");
+        LayerMask::SetLayerName(9, "");
+    }
+};
+
+// A loose body part dropped over the runner: it lands on the runner, or with the two layers
+// kept apart falls through it onto the floor (which it still hits).
+TEST_F(LayerMatrixTest, IgnoredLayersNeitherCollideNorTrigger) {
+    for (const bool ignore : {false, true}) {
+        SCOPED_TRACE(ignore);
+        physics().IgnoreLayerCollision("Runner", "FallingPart", ignore);
+        EXPECT_EQ(Physics::GetIgnoreLayerCollision(9, 8), ignore);  // both ways
+        EXPECT_FALSE(Physics::GetIgnoreLayerCollision(8, 8));
+        GameObject& floor = Box("floor", Vec3(0, -0.5f, 0), Vec3(20, 1, 20));
+        GameObject& runner = Box("runner", Vec3(0, 2, 0), Vec3(2, 2, 2));
+        runner.layer = 8;
+        GameObject& sensor = Box("sensor", Vec3(0, 5, 0), Vec3(2, 1, 2), true);
+        sensor.layer = 8;
+        auto& sensorProbe = sensor.AddComponent<Probe>();
+        GameObject& part = Box("part", Vec3(0, 7, 0), Vec3(0.5f));
+        part.layer = 9;
+        part.AddComponent<Rigidbody>();
+        auto& partProbe = part.AddComponent<Probe>();
+        Step(150);
+        if (ignore) {
+            EXPECT_THAT(partProbe.hits, ElementsAre("floor"));
+            EXPECT_THAT(sensorProbe.enters, IsEmpty());
+            EXPECT_NEAR(part.transform().position().y, 0.25f, 0.05f);
+        } else {
+            EXPECT_THAT(partProbe.hits, ElementsAre("runner"));
+            EXPECT_THAT(sensorProbe.enters, ElementsAre("part"));
+            EXPECT_NEAR(part.transform().position().y, 3.25f, 0.05f);
+        }
+        for (GameObject* g : {&floor, &runner, &sensor, &part}) Destroy(*g);
+        Step();
+    }
+}
+
+// Parting a touching pair by the matrix or by a change of layer ends it with an exit; joining
+// the layers again makes it enter anew. Other pairs of the same colliders carry on.
+TEST_F(LayerMatrixTest, ChangesCountFromTheNextStepAndPartTouchingPairs) {
+    GameObject& gate = Box("gate", Vec3(0), Vec3(4), true);
+    gate.layer = 9;
+    Box("wall", Vec3(0), Vec3(4), true);  // layer 0 throughout
+    GameObject& runner = Box("runner", Vec3(0));
+    runner.layer = 8;
+    auto& probe = runner.AddComponent<Probe>();
+    Step(2);
+    EXPECT_THAT(probe.enters, ::testing::UnorderedElementsAre("gate", "wall"));
+    probe.enters.clear();
+
+    Physics::IgnoreLayerCollision(8, 9);
+    Step(2);
+    EXPECT_THAT(probe.exits, ElementsAre("gate"));
+    Physics::IgnoreLayerCollision(8, 9, false);
+    Step(2);
+    EXPECT_THAT(probe.enters, ElementsAre("gate"));
+
+    physics().IgnoreLayerCollision(8, 9);
+    runner.layer = 0;  // its new layer meets the gate still
+    Step(2);
+    EXPECT_THAT(probe.exits, ElementsAre("gate"));
+    EXPECT_THAT(probe.enters, ElementsAre("gate"));
+    runner.layer = 8;
+    Step(2);
+    EXPECT_THAT(probe.exits, ElementsAre("gate", "gate"));
+    EXPECT_THAT(probe.enters, ElementsAre("gate"));
+
+    // Ray casts keep to their own masks.
+    RaycastHit hit;
+    EXPECT_TRUE(Physics::Raycast(Vec3(0, 10, 0), Vec3(0, -1, 0), 20, hit, LayerMask::Bit(9)));
+    EXPECT_EQ(hit.transform, &gate.transform());
+
+    Log::Clear();
+    Physics::IgnoreLayerCollision(8, 40);
+    Physics::IgnoreLayerCollision("Runner", "NoSuchLayer");
+    EXPECT_TRUE(Log::Contains("must be in 0..31", LogLevel::Error));
+    EXPECT_TRUE(Log::Contains("no layer is named \"NoSuchLayer\"", LogLevel::Error));
 }
 
 // =================================================================================================

@@ -60,6 +60,11 @@ TEST(JsonlAnalytics, EachEventIsOneValidJsonLine) {
     }
     const auto lines = ReadLines(dir / "nested" / "analytics.jsonl");
     ASSERT_EQ(lines.size(), 4u);
+    // The lines as written, keys in their documented order: time, event, value.
+    EXPECT_EQ(lines[0], R"({"time":12.5,"event":"Track_Finish:lvl_3"})");
+    EXPECT_EQ(lines[1], R"({"time":14.25,"event":"Damage:red_robot_avg","value":25.0})");
+    EXPECT_EQ(engine::JsonlAnalytics::FormatLine(3.0, "Game_Open", 0.5f),
+              R"({"time":3.0,"event":"Game_Open","value":0.5})");
     std::vector<nlohmann::json> j;
     for (const auto& l : lines) {
         ASSERT_TRUE(nlohmann::json::accept(l)) << l;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -138,6 +139,117 @@ TEST_F(UiTest, ClickNeedsPressAndReleaseOnTheSameElement) {
     engine.RunFrames(1);
     Release(overA);
     EXPECT_EQ(a, 1);
+}
+
+// Writes "<object>.<event>" for every pointer event it handles into a shared journal.
+struct PointerJournal : Component,
+                        IPointerDownHandler,
+                        IPointerUpHandler,
+                        IPointerClickHandler,
+                        IBeginDragHandler,
+                        IDragHandler,
+                        IEndDragHandler {
+    std::vector<std::string>* journal = nullptr;
+    void Note(const char* what) { journal->push_back(gameObject().name + "." + what); }
+    void OnPointerDown(PointerEventData&) override { Note("down"); }
+    void OnPointerUp(PointerEventData&) override { Note("up"); }
+    void OnPointerClick(PointerEventData&) override { Note("click"); }
+    void OnBeginDrag(PointerEventData&) override { Note("beginDrag"); }
+    void OnDrag(PointerEventData&) override { Note("drag"); }
+    void OnEndDrag(PointerEventData&) override { Note("endDrag"); }
+};
+
+// Handles presses only (a button): drags pass it by to a handler above. With handPressTo set
+// it hands each press to that object.
+struct PressJournal : Component, IPointerDownHandler, IPointerUpHandler, IPointerClickHandler {
+    std::vector<std::string>* journal = nullptr;
+    GameObject* handPressTo = nullptr;
+    void OnPointerDown(PointerEventData& e) override {
+        journal->push_back(gameObject().name + ".down");
+        if (handPressTo) e.pointerPress = handPressTo;
+    }
+    void OnPointerUp(PointerEventData&) override { journal->push_back(gameObject().name + ".up"); }
+    void OnPointerClick(PointerEventData&) override {
+        journal->push_back(gameObject().name + ".click");
+    }
+};
+
+class UiEventOrderTest : public UiTest {
+  protected:
+    template <class T>
+    T& Element(const char* name, Transform& parent, Vec2 center, Vec2 size) {
+        GameObject& go = CreateUiObject(name, &parent);
+        RectOf(go).anchoredPosition = center;
+        RectOf(go).sizeDelta = size;
+        go.AddComponent<Image>();
+        T& j = go.AddComponent<T>();
+        j.journal = &journal;
+        return j;
+    }
+    void Move(Vec2 p) {
+        Input::SetPointer(p);
+        engine.RunFrames(1);
+    }
+    std::vector<std::string> Take() { return std::exchange(journal, {}); }
+    std::vector<std::string> journal;
+};
+
+using Events = std::vector<std::string>;
+
+TEST_F(UiEventOrderTest, ReleaseGoesToThePressedElementAndTheClickComesAfterIt) {
+    Element<PressJournal>("A", canvasGo->transform(), {-300, 0}, {200, 200});
+    Element<PressJournal>("B", canvasGo->transform(), {300, 0}, {200, 200});
+    const Vec2 overA = centre + Vec2(-300, 0), overB = centre + Vec2(300, 0);
+    Tap(overA);
+    EXPECT_EQ(Take(), (Events{"A.down", "A.up", "A.click"}));
+    // Released away from the press: the pressed element hears the release, nothing clicks, and
+    // the element under the release hears nothing.
+    Press(overA);
+    Release(overB);
+    EXPECT_EQ(Take(), (Events{"A.down", "A.up"}));
+    Press(overA);
+    Release(centre);  // over no element
+    EXPECT_EQ(Take(), (Events{"A.down", "A.up"}));
+}
+
+TEST_F(UiEventOrderTest, DraggingTheListUnderAButtonEndsThePressButDraggingItselfDoesNot) {
+    PointerJournal& list =
+        Element<PointerJournal>("List", canvasGo->transform(), {0, 0}, {800, 800});
+    Element<PressJournal>("Button", list.transform(), {0, 0}, {200, 200});
+    // A small wobble below the threshold is still a tap.
+    Press(centre);
+    Move(centre + Vec2(5, 0));
+    Release(centre + Vec2(5, 0));
+    EXPECT_EQ(Take(), (Events{"Button.down", "Button.up", "Button.click"}));
+
+    // Past the threshold the list takes the drag; the button's press ends once, unclicked.
+    Press(centre);
+    Move(centre + Vec2(0, 30));
+    Move(centre + Vec2(0, 60));
+    Release(centre);
+    EXPECT_EQ(Take(), (Events{"Button.down", "List.beginDrag", "Button.up", "List.drag",
+                              "List.drag", "List.drag", "List.endDrag"}));
+
+    // Dragging the pressed element itself (a slider's knob) keeps its press and its click.
+    Press(centre + Vec2(300, 300));
+    Move(centre + Vec2(300, 340));
+    Release(centre + Vec2(300, 340));
+    EXPECT_EQ(Take(), (Events{"List.down", "List.beginDrag", "List.drag", "List.up", "List.click",
+                              "List.endDrag"}));
+}
+
+TEST_F(UiEventOrderTest, ADownHandlerMayHandThePressToAnotherObject) {
+    PressJournal& surface =
+        Element<PressJournal>("Surface", canvasGo->transform(), {0, 0}, {1000, 1800});
+    PressJournal& pass = Element<PressJournal>("Pass", canvasGo->transform(), {0, 0}, {200, 200});
+    pass.handPressTo = &surface.gameObject();
+    Tap(centre);
+    // The release goes to the surface; the pass-through element neither hears it nor clicks.
+    EXPECT_EQ(Take(), (Events{"Pass.down", "Surface.up"}));
+    // Released over the surface itself, the surface clicks.
+    Press(centre);
+    Release(centre + Vec2(0, 400));
+    EXPECT_EQ(Take(), (Events{"Pass.down", "Surface.up", "Surface.click"}));
 }
 
 TEST_F(UiTest, InactiveOrDisabledButtonsTakeNoClicksAndLetThemThrough) {

@@ -6,12 +6,14 @@
 // owners unregister themselves before they are freed, so a pointer found in Bullet is live.
 #include <btBulletDynamicsCommon.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "engine/base/Math.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Object.h"
 
@@ -60,6 +62,8 @@ struct ColliderProxy {
     Vec3 velocity{0, 0, 0};  // measured over the last step
     bool fresh = true;       // not stepped yet
     bool moving = false;     // moved before the last step
+    bool rejoined = false;   // taken out and put back since the last step (counts as moved)
+    int layer = 0;           // of its object when last filtered
     std::size_t slot = 0;    // index in WorldState::colliders
 };
 
@@ -92,6 +96,7 @@ class BodyState final : public btMotionState {
     Quat placedRotation{1, 0, 0, 0};
     Vec3 stepVelocity{0, 0, 0};  // linear velocity going into the last step
     bool dirty = false;          // compound to rebuild
+    int layer = 0;               // of its object when last filtered
     std::size_t slot = 0;        // index in WorldState::bodies
 };
 
@@ -141,9 +146,17 @@ struct Access {
     static BodyState* state(const Rigidbody& rb) { return rb.state_.get(); }
 };
 
-// Skips pairs on one object and pairs of a body with colliders in its own subtree.
+// Skips pairs on one object, pairs of a body with colliders in its own subtree and pairs of
+// layers the collision matrix keeps apart.
 struct PairFilter final : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+    bool Ignored(int layer0, int layer1) const {
+        const unsigned b = LayerMask::Bit(layer1);
+        return b != 0 && LayerMask::Bit(layer0) != 0 &&
+               (ignore[static_cast<std::size_t>(layer0)] & b) != 0;
+    }
+    // Bit m of ignore[n]: layers n and m never touch (kept symmetric).
+    std::array<unsigned, 32> ignore{};
 };
 
 struct WorldState {

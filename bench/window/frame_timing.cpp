@@ -1,0 +1,58 @@
+// Frame time of the demo scene in a real window: N unpaced frames, then the median, 99th
+// percentile and maximum of the work per frame (events, engine frame, drawing, buffer swap; no
+// pacing sleep), and of its drawing and swap parts. scripts/frame-timing builds and runs it.
+//   marrow_frame_timing [frames]   (default 600; MARROW_MSAA=n asks for n samples even on a
+//                                   software renderer)
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "content/DemoScene.h"
+#include "engine/Engine.h"
+#include "engine/backend/sdl/DesktopBackend.h"
+#include "engine/input/Input.h"
+
+int main(int argc, char** argv) {
+    const long frames = std::max(argc > 1 ? std::atol(argv[1]) : 600L, 10L);
+    engine::Engine eng;
+    content::BuildDemoScene();
+    engine::DesktopBackend backend;
+    backend.pace = false;
+    if (const char* msaa = std::getenv("MARROW_MSAA")) {
+        backend.msaaSamples = std::atoi(msaa);
+        backend.msaaOnSoftwareRenderer = true;
+    }
+    if (!backend.Init({})) {
+        std::fprintf(stderr, "frame-timing: no OpenGL 3.3 window here (is DISPLAY set?)\n");
+        return 1;
+    }
+    engine::RunLoop(eng, backend, frames);
+    std::vector<engine::DesktopBackend::FrameTiming> t = backend.frameTimes();
+    // The first frames upload meshes and build the font atlases.
+    t.erase(t.begin(),
+            t.begin() + std::min<std::ptrdiff_t>(5, static_cast<std::ptrdiff_t>(t.size())));
+    if (t.empty()) {
+        std::fprintf(stderr, "frame-timing: no frames were timed\n");
+        return 1;
+    }
+    auto stats = [&](auto field) {
+        std::vector<float> v;
+        for (const auto& f : t) v.push_back(f.*field);
+        std::sort(v.begin(), v.end());
+        const auto at = [&](double q) {
+            return v[std::min(v.size() - 1,
+                              static_cast<std::size_t>(q * static_cast<double>(v.size())))];
+        };
+        return std::array<float, 3>{at(0.5), at(0.99), v.back()};
+    };
+    using FT = engine::DesktopBackend::FrameTiming;
+    const auto total = stats(&FT::total), draw = stats(&FT::draw), swap = stats(&FT::swap);
+    std::printf(
+        "frame-timing: %zu frames at %dx%d, msaa %d: median %.2f ms, p99 %.2f ms, "
+        "max %.2f ms (drawing median %.2f / p99 %.2f, swap median %.2f / p99 %.2f)\n",
+        t.size(), engine::Screen::width(), engine::Screen::height(), backend.activeSamples(),
+        total[0], total[1], total[2], draw[0], draw[1], swap[0], swap[1]);
+    return 0;
+}
