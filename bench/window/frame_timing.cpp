@@ -1,23 +1,36 @@
 // Frame time of the demo scene in a real window: N unpaced frames, then the median, 99th
 // percentile and maximum of the work per frame (events, engine frame, drawing, buffer swap; no
 // pacing sleep), and of its drawing and swap parts. scripts/frame-timing builds and runs it.
-//   marrow_frame_timing [frames]   (default 600; MARROW_MSAA=n asks for n samples even on a
-//                                   software renderer)
+//   marrow_frame_timing [frames] [scene]   (default 600; scene "demo" or "figure", the figure
+//                                   lab with the whole body running; MARROW_MSAA=n asks for n
+//                                   samples even on a software renderer)
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 #include "content/DemoScene.h"
+#include "content/FigureLab.h"
+#include "content/GameContent.h"
 #include "engine/Engine.h"
 #include "engine/backend/sdl/DesktopBackend.h"
 #include "engine/input/Input.h"
 
 int main(int argc, char** argv) {
     const long frames = std::max(argc > 1 ? std::atol(argv[1]) : 600L, 10L);
+    const std::string_view scene = argc > 2 ? argv[2] : "demo";
     engine::Engine eng;
-    content::BuildDemoScene();
+    if (scene == "figure") {
+        content::RegisterResources();
+        content::BuildFigureLab({.unlocked = 80, .state = "Run", .frozen = false});
+    } else if (scene == "demo") {
+        content::BuildDemoScene();
+    } else {
+        std::fprintf(stderr, "frame-timing: unknown scene \"%s\" (demo or figure)\n", argv[2]);
+        return 2;
+    }
     engine::DesktopBackend backend;
     backend.pace = false;
     if (const char* msaa = std::getenv("MARROW_MSAA")) {
@@ -50,9 +63,10 @@ int main(int argc, char** argv) {
     using FT = engine::DesktopBackend::FrameTiming;
     const auto total = stats(&FT::total), draw = stats(&FT::draw), swap = stats(&FT::swap);
     std::printf(
-        "frame-timing: %zu frames at %dx%d, msaa %d: median %.2f ms, p99 %.2f ms, "
+        "frame-timing: %.*s, %zu frames at %dx%d, msaa %d: median %.2f ms, p99 %.2f ms, "
         "max %.2f ms (drawing median %.2f / p99 %.2f, swap median %.2f / p99 %.2f)\n",
-        t.size(), engine::Screen::width(), engine::Screen::height(), backend.activeSamples(),
-        total[0], total[1], total[2], draw[0], draw[1], swap[0], swap[1]);
+        static_cast<int>(scene.size()), scene.data(), t.size(), engine::Screen::width(),
+        engine::Screen::height(), backend.activeSamples(), total[0], total[1], total[2], draw[0],
+        draw[1], swap[0], swap[1]);
     return 0;
 }

@@ -253,6 +253,7 @@ RunnerBody BuildRunnerBody(GameObject& runnerRoot, GameObject& playerMesh,
         t.boneNum = def.number;
         t.parent = &twins.transform();
         t.rb = &rb;
+        t.TakeHome();
         twin.SetActive(false);
         view->tempBoneList.emplace_back(&t);
     }

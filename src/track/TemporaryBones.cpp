@@ -11,11 +11,16 @@ CharacterView* TemporaryBones::View() const {
     return gameObject().GetComponentInParent<CharacterView>();
 }
 
-void TemporaryBones::Awake() {
+void TemporaryBones::TakeHome() {
     if (!parent) parent = transform().parent();
     position = transform().localPosition();
     rotation = transform().localRotation();
     scale = transform().localScale();
+    homeTaken_ = true;
+}
+
+void TemporaryBones::Awake() {
+    if (!homeTaken_) TakeHome();
     if (!rb) rb = GetComponent<engine::Rigidbody>();
 }
 

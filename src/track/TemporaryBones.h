@@ -33,6 +33,9 @@ class TemporaryBones : public engine::Component {
     engine::Ref<engine::Rigidbody> rb;
     TemporaryBonesSettings settings;
 
+    // Remembers the current local placement as home. Runs when created unless the builder
+    // ran it already (a twin built hidden wakes only when first shown, perhaps already moved).
+    void TakeHome();
     void Awake() override;
     void OnCollisionEnter(const engine::Collision& collision) override;
 
@@ -51,4 +54,5 @@ class TemporaryBones : public engine::Component {
     CharacterView* View() const;
     engine::Quat randomRotation{1, 0, 0, 0};
     bool flying_ = false;
+    bool homeTaken_ = false;
 };

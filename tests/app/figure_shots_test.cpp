@@ -183,38 +183,4 @@ TEST(FigureShots, EveryPartWonChangesTheFigure) {
     fs::remove_all(dir);
 }
 
-// Frame time of the figure lab with the whole body running (MARROW_FRAME_TIMING=frames).
-TEST(FigureShots, FrameTiming) {
-    const char* env = std::getenv("MARROW_FRAME_TIMING");
-    const char* d = std::getenv("DISPLAY");
-    if (!env || !d || !*d) GTEST_SKIP() << "set MARROW_FRAME_TIMING=frames and a DISPLAY";
-    const long frames = std::max(std::atol(env), 10L);
-    engine::Engine eng;
-    content::RegisterResources();
-    content::BuildFigureLab({.unlocked = 80, .state = "Run", .frozen = false});
-    engine::DesktopBackend backend;
-    backend.pace = false;
-    ASSERT_TRUE(backend.Init({}));
-    engine::RunLoop(eng, backend, frames);
-    auto t = backend.frameTimes();
-    t.erase(t.begin(),
-            t.begin() + std::min<std::ptrdiff_t>(5, static_cast<std::ptrdiff_t>(t.size())));
-    ASSERT_FALSE(t.empty());
-    auto stats = [&](float engine::DesktopBackend::FrameTiming::*field) {
-        std::vector<float> v;
-        for (const auto& f : t) v.push_back(f.*field);
-        std::sort(v.begin(), v.end());
-        return std::array<float, 2>{v[v.size() / 2],
-                                    v[std::min(v.size() - 1, v.size() * 99 / 100)]};
-    };
-    using FT = engine::DesktopBackend::FrameTiming;
-    const auto total = stats(&FT::total), draw = stats(&FT::draw), swap = stats(&FT::swap);
-    std::printf(
-        "figure-timing: %zu frames, %d mesh instances, %d draw calls: median %.2f ms, p99 %.2f "
-        "ms (drawing median %.2f / p99 %.2f, swap median %.2f / p99 %.2f)\n",
-        t.size(), backend.renderer().stats().meshInstances, backend.renderer().stats().drawCalls,
-        total[0], total[1], draw[0], draw[1], swap[0], swap[1]);
-    engine::RenderSettings::Reset();
-}
-
 }  // namespace

@@ -43,10 +43,13 @@ class FigureTest : public testing_support::EngineTest {
         PlayerMovemennt::GameRunning = false;
         content::RegisterResources();
         engine::Random::Rules().Seed(7);
+        // Built as a scene builds: components wake once the whole tree exists.
+        world().BeginConstruction();
         runner = &GameObject::Create("Runner");
         GameObject& parentObj = GameObject::Create("PlayerParent", &runner->transform());
         mesh = &GameObject::Create("PlayerMesh", &parentObj.transform());
         body = content::BuildRunnerBody(*runner, *mesh);
+        world().EndConstruction();
         view = body.view.get();
     }
 
@@ -252,8 +255,9 @@ TEST_F(FigureTest, AWonPartHopsFromTheGateAndIsShownWhenItLands) {
     GameObject& gate = GameObject::Create("GateBone_19");
     gate.transform().SetPosition({4.0f, 5.0f, 30.0f});
     Frames(1);
-    view->WinPart(19, gate, "gate");
     TemporaryBones& twin = view->GetTempBone(19);
+    const Vec3 home = twin.transform().localPosition();
+    view->WinPart(19, gate, "gate");
     EXPECT_TRUE(twin.gameObject().activeSelf());
     EXPECT_NEAR(glm::length(twin.transform().position() - gate.transform().position()), 0.0f,
                 1e-3f);
@@ -263,6 +267,8 @@ TEST_F(FigureTest, AWonPartHopsFromTheGateAndIsShownWhenItLands) {
     Frames(2);
     EXPECT_TRUE(view->GetBone(19).shown());
     EXPECT_FALSE(twin.gameObject().activeSelf());
+    EXPECT_EQ(twin.position, home) << "home is where the builder put it, not the gate";
+    EXPECT_NEAR(glm::length(twin.transform().localPosition() - home), 0.0f, 1e-4f);
 }
 
 // A part lost before its hop from the gate has landed stays off; one lost again while its

@@ -147,6 +147,19 @@ TEST_F(BootScene, FreshControlVariantShowsIntroOnce) {
     EXPECT_EQ(analytics->Names(), std::vector<std::string>{"Game_Open"});
 }
 
+// "Wait one frame, three times" from Start: each wait ends in a later frame, so the choice
+// (and its first-run write) comes three frames after the frame InitManager started in.
+TEST_F(BootScene, ChoosesTheSceneThreeFramesAfterStarting) {
+    VantorInit::variantID = 0;
+    world().LoadScene(SceneId::Loading);
+    Frames(1);  // InitManager starts
+    Frames(2);
+    EXPECT_FALSE(Constant::HasKey_FirstTime());
+    Frames(1);
+    EXPECT_TRUE(Constant::HasKey_FirstTime());
+    EXPECT_EQ(analytics->Names(), (std::vector<std::string>{"Game_Open", "Intro_Start"}));
+}
+
 TEST_F(BootScene, FreshTapVariantSkipsIntro) {
     VantorInit::variantID = 2;
     world().LoadScene(SceneId::Loading);

@@ -1,6 +1,9 @@
 #pragma once
 // Behaviour attached to a game object. Subclasses override the callbacks they need; the engine
 // dispatches each phase only to the components whose class overrides that phase.
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -15,12 +18,13 @@ class Collider;
 struct Collision;
 class CloneMap;
 
-// Phase bits, worked out per class when the component is added.
-enum PhaseBits : unsigned {
-    kPhaseUpdate = 1u << 0,
-    kPhaseFixedUpdate = 1u << 1,
-    kPhaseLateUpdate = 1u << 2,
-};
+// The per-frame phases a component can take part in; each has a list of the components whose
+// class overrides it.
+enum class Phase : std::uint8_t { Update, FixedUpdate, LateUpdate };
+inline constexpr std::size_t kPhaseCount = 3;
+constexpr unsigned PhaseBit(Phase p) {
+    return 1u << static_cast<unsigned>(p);
+}
 
 class Component : public Object {
   public:
@@ -89,6 +93,9 @@ class Component : public Object {
   private:
     friend class GameObject;
     friend class World;
+    friend class Lifecycle;
+    friend class PhaseLists;
+    friend class RoutineScheduler;
 
     GameObject* owner_ = nullptr;
     bool enabled_ = true;
@@ -97,7 +104,9 @@ class Component : public Object {
     bool started_ = false;
     bool destroying_ = false;
     unsigned phases_ = 0;
-    int listIndex_[3] = {-1, -1, -1};
+    std::array<int, kPhaseCount> listIndex_{-1, -1, -1};  // place in each phase list
+    int startIndex_ = -1;                                 // place in the list waiting for Start
+    std::uint32_t firstRoutine_ = 0xffffffffu;            // the scheduler's list of its routines
     std::unique_ptr<Component> (*clone_)(const Component&) = nullptr;
 };
 

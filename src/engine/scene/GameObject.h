@@ -58,6 +58,8 @@ class GameObject final : public Object {
 
   private:
     friend class World;
+    friend class Lifecycle;
+    friend class ObjectRegistry;
     friend class Component;
     Component& Attach(std::unique_ptr<Component> c, unsigned phases,
                       std::unique_ptr<Component> (*clone)(const Component&));
@@ -68,6 +70,7 @@ class GameObject final : public Object {
     bool destroyed_ = false;
     bool constructing_ = false;  // built inside an open construction batch
     bool survivesLoad_ = false;
+    std::size_t registryIndex_ = 0;  // place in the world's object list
 };
 
 // ---- templates ---------------------------------------------------------------------------------
@@ -76,11 +79,12 @@ namespace detail {
 template <class T>
 unsigned PhasesOf() {
     unsigned p = 0;
-    if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) p |= kPhaseUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>)
+        p |= PhaseBit(Phase::Update);
     if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>)
-        p |= kPhaseFixedUpdate;
+        p |= PhaseBit(Phase::FixedUpdate);
     if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>)
-        p |= kPhaseLateUpdate;
+        p |= PhaseBit(Phase::LateUpdate);
     return p;
 }
 template <class T>

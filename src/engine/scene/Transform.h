@@ -77,6 +77,8 @@ class Transform final : public Object {
 
   private:
     friend class World;
+    friend class Lifecycle;
+    // O(1) for the last child (destruction takes children from the back).
     void DetachFromParent();
 
     GameObject* owner_;

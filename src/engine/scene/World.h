@@ -1,7 +1,9 @@
 #pragma once
-// The world owns every game object of the running app: those of the active scene and those
-// marked to survive scene loads. It runs the lifecycle (activation, Start, destruction), the
-// per-phase component lists and the routines, and it loads scenes.
+// The world holds every game object of the running app: those of the active scene and those
+// marked to survive scene loads. It is the front of four parts: the object registry
+// (ObjectRegistry), the life of objects and components (Lifecycle: activation, Start, phase
+// lists, destruction), the routines (RoutineScheduler) and the scenes (SceneLoader); the world
+// itself switches scenes and copies object trees.
 //
 // Changes made from inside callbacks (creating, destroying, activating, re-parenting) are safe:
 // phase walks iterate over snapshots, and destruction waits for the end of the frame.
@@ -14,7 +16,11 @@
 #include <vector>
 
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Lifecycle.h"
+#include "engine/scene/ObjectRegistry.h"
 #include "engine/scene/Routine.h"
+#include "engine/scene/RoutineScheduler.h"
+#include "engine/scene/SceneLoader.h"
 
 namespace engine {
 
@@ -35,22 +41,6 @@ class CloneMap {
     std::unordered_map<std::uint64_t, ObjectId> map_;
 };
 
-// Progress of an asynchronous scene load. The load reaches 0.9 and, while activation is held
-// back, stays there; once allowed, the scene switches at the end of that frame and isDone turns
-// true with progress 1.
-class AsyncOperation {
-  public:
-    float progress() const { return progress_; }
-    bool isDone() const { return done_; }
-    bool allowSceneActivation = true;
-
-  private:
-    friend class World;
-    float progress_ = 0.0f;
-    bool done_ = false;
-    int scene_ = 0;
-};
-
 class World {
   public:
     World();
@@ -66,7 +56,7 @@ class World {
     void Destroy(GameObject& go, float delaySeconds = 0.0f);
     void Destroy(Component& c, float delaySeconds = 0.0f);
     void DontDestroyOnLoad(GameObject& go);
-    std::size_t ObjectCount() const { return objects_.size(); }
+    std::size_t ObjectCount() const { return objects_.count(); }
     // First active object with this name / tag (inactive ones are not found, as in engines).
     GameObject* Find(std::string_view name) const;
     GameObject* FindWithTag(std::string_view tag) const;
@@ -98,13 +88,13 @@ class World {
     // ---- routines ------------------------------------------------------------------------------
     RoutineId StartRoutine(Component& owner, Routine routine);
     void StopRoutine(Component& owner, RoutineId id);
-    void StopAllRoutines(const Component& owner);
-    std::size_t RoutineCount() const { return routines_.size(); }
+    void StopAllRoutines(Component& owner);
+    std::size_t RoutineCount() const { return routines_.Count(); }
 
     // ---- scenes --------------------------------------------------------------------------------
     using SceneBuilder = std::function<void()>;
     void RegisterScene(int index, std::string name, SceneBuilder builder);
-    bool HasScene(int index) const { return scenes_.count(index) != 0; }
+    bool HasScene(int index) const { return scenes_.Has(index); }
     // The switch happens at the end of the current frame (at once when no frame is running).
     void LoadScene(int index);
     std::shared_ptr<AsyncOperation> LoadSceneAsync(int index);
@@ -114,6 +104,9 @@ class World {
 
     // Called back for every object before it is freed (systems drop their own references).
     std::vector<std::function<void(GameObject&)>> onObjectDestroyed;
+    // Called back when a scene switch has torn down the old scene, before the new one is built
+    // (the engine resets the per-scene state here).
+    std::vector<std::function<void(int)>> onSceneUnloaded;
     // Called back after a scene has been built and activated.
     std::vector<std::function<void(int)>> onSceneLoaded;
 
@@ -123,67 +116,33 @@ class World {
     void OnComponentEnabledChanged(Component& c);
 
   private:
-    struct Task {
-        RoutineId id;
-        ObjectId owner;
-        Routine::Handle handle;
-        bool stopped = false;
-        bool running = false;
-    };
-    struct Delayed {
-        double when;
-        ObjectId target;  // game object or component
-    };
-    struct SceneEntry {
-        std::string name;
-        SceneBuilder builder;
-    };
-
-    void SetOn(Component& c, bool on);
-    void AddToLists(Component& c);
-    void RemoveFromLists(Component& c);
-    void StopRoutinesOfObject(const GameObject& go);
-    void MarkDestroyed(GameObject& go);
-    void DestroyNow(GameObject& go);
-    void DestroyComponentNow(Component& c);
-    void FlushDestroyed();
     void SwitchScene(int index);
-    bool ResumeTask(Task& t);  // false when finished
-    void PurgeTasks();
-    template <class Fn>
-    void RunPhase(int list, Fn&& fn);
 
-    std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<Component*> lists_[3];
-    std::vector<Component*> pendingStart_;
-    std::vector<GameObject*> constructing_;
-    int constructionDepth_ = 0;
-    std::vector<ObjectId> destroyQueue_;
-    std::vector<Delayed> delayed_;
-    std::vector<Task> routines_;
-    std::uint64_t nextRoutineId_ = 1;
-    std::map<int, SceneEntry> scenes_;
+    ObjectRegistry objects_;
+    RoutineScheduler routines_;
+    Lifecycle lifecycle_{objects_, routines_, onObjectDestroyed};
+    SceneLoader scenes_;
     int activeScene_ = -1;
-    int pendingScene_ = -1;
-    std::vector<std::shared_ptr<AsyncOperation>> asyncLoads_;
 };
 
 template <class T>
 T* World::FindObjectOfType(bool includeInactive) const {
-    for (const auto& o : objects_) {
-        if (o->destroyed() || (!includeInactive && !o->activeInHierarchy())) continue;
-        if (T* t = o->GetComponent<T>()) return t;
-    }
-    return nullptr;
+    T* found = nullptr;
+    objects_.FindFirst([&](const GameObject& o) {
+        if (o.destroyed() || (!includeInactive && !o.activeInHierarchy())) return false;
+        found = o.GetComponent<T>();
+        return found != nullptr;
+    });
+    return found;
 }
 
 template <class T>
 std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
     std::vector<T*> out;
-    for (const auto& o : objects_) {
-        if (o->destroyed() || (!includeInactive && !o->activeInHierarchy())) continue;
-        for (T* t : o->GetComponents<T>()) out.push_back(t);
-    }
+    objects_.ForEach([&](const GameObject& o) {
+        if (o.destroyed() || (!includeInactive && !o.activeInHierarchy())) return;
+        for (T* t : o.GetComponents<T>()) out.push_back(t);
+    });
     return out;
 }
 

@@ -95,6 +95,48 @@ TEST_F(RoutineTest, StopOneStopAllAndDeactivation) {
     EXPECT_EQ(world().RoutineCount(), 0u);
 }
 
+// A wait set during a frame is over in a later frame's routine phase at the earliest, whether
+// the routine was started in Start, in Update or in the routine phase itself.
+TEST_F(RoutineTest, OneFrameWaitStartedInAFrameResumesInTheNextFrame) {
+    struct Starter : engine::Component {
+        std::vector<std::string> log;
+        engine::Routine WaitOnce(std::string label) {
+            log.push_back(label + " start@" + std::to_string(engine::Time::frameCount()));
+            co_await engine::NextFrame{};
+            log.push_back(label + " resume@" + std::to_string(engine::Time::frameCount()));
+        }
+        engine::Routine Already(std::string label) {
+            co_await engine::WaitUntil{[] { return true; }};
+            log.push_back(label + " resume@" + std::to_string(engine::Time::frameCount()));
+        }
+        engine::Routine NoTime(std::string label) {
+            co_await engine::WaitForSeconds{0.0f};
+            log.push_back(label + " resume@" + std::to_string(engine::Time::frameCount()));
+        }
+        engine::Routine Chain() {
+            co_await engine::NextFrame{};
+            StartCoroutine(WaitOnce("routine"));  // started inside the routine phase of frame 2
+        }
+        void Start() override {
+            StartCoroutine(WaitOnce("start"));
+            StartCoroutine(Chain());
+        }
+        void Update() override {
+            if (engine::Time::frameCount() != 1) return;
+            StartCoroutine(WaitOnce("update"));
+            StartCoroutine(Already("condition"));
+            StartCoroutine(NoTime("time"));
+        }
+    };
+    auto& s = engine::GameObject::Create().AddComponent<Starter>();
+    Frames(4);
+    // Same-frame resumptions run in start order: Chain was started before the Update ones.
+    EXPECT_EQ(s.log,
+              (std::vector<std::string>{"start start@1", "update start@1", "start resume@2",
+                                        "routine start@2", "update resume@2", "condition resume@2",
+                                        "time resume@2", "routine resume@3"}));
+}
+
 TEST_F(RoutineTest, DestroyedOwnerStopsRoutine) {
     auto& go = engine::GameObject::Create();
     auto& s = go.AddComponent<Seq>();

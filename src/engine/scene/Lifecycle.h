@@ -1,0 +1,105 @@
+#pragma once
+// The life of components and objects in a world: activation (Awake, OnEnable, OnDisable), the
+// list waiting for Start, the per-phase lists, construction batches and destruction (at the end
+// of the frame, or after a delay).
+//
+// Costs: switching a component on or off and destroying an object are O(1) apart from its own
+// components, children and routines; a phase walk copies its list first (callbacks may change
+// it) and is O(components in the phase).
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "engine/scene/GameObject.h"
+
+namespace engine {
+
+class ObjectRegistry;
+class RoutineScheduler;
+
+// One list per phase of the components that take part in it and are switched on. Order within
+// a list is not creation order: removal swaps the last one into the hole.
+class PhaseLists {
+  public:
+    void Add(Component& c);
+    void Remove(Component& c);
+    // Calls fn for each component of the phase, over a snapshot taken first; one switched off or
+    // removed meanwhile is skipped, and only started ones run.
+    template <class Fn>
+    void Run(Phase phase, Fn&& fn) {
+        const std::size_t p = static_cast<std::size_t>(phase);
+        snapshot_ = lists_[p];
+        for (Component* c : snapshot_) {
+            if (c->listIndex_[p] < 0 || !c->isOn_ || !c->started_) continue;
+            fn(*c);
+        }
+    }
+
+  private:
+    std::array<std::vector<Component*>, kPhaseCount> lists_;
+    std::vector<Component*> snapshot_;
+};
+
+class Lifecycle {
+  public:
+    Lifecycle(ObjectRegistry& objects, RoutineScheduler& routines,
+              std::vector<std::function<void(GameObject&)>>& onObjectDestroyed)
+        : objects_(objects), routines_(routines), onObjectDestroyed_(onObjectDestroyed) {}
+
+    // ---- construction batches --------------------------------------------------------------
+    // Objects made between Begin and End wake only when the outermost batch ends.
+    void BeginConstruction() { ++constructionDepth_; }
+    void EndConstruction();
+    void Constructed(GameObject& go);  // a new object, inside or outside a batch
+
+    // ---- activation ------------------------------------------------------------------------
+    void RefreshActivation(GameObject& root);
+    void OnComponentAttached(Component& c);
+    void OnComponentEnabledChanged(Component& c);
+
+    // ---- phases ----------------------------------------------------------------------------
+    void RunPendingStarts();
+    template <class Fn>
+    void RunPhase(Phase phase, Fn&& fn) {
+        phases_.Run(phase, std::forward<Fn>(fn));
+    }
+
+    // ---- destruction -----------------------------------------------------------------------
+    // Marks the object (and its subtree) destroyed and queues it; `flushNow` frees it at once.
+    void Destroy(GameObject& go, bool flushNow);
+    void Destroy(Component& c, bool flushNow);
+    void DestroyLater(ObjectId target, double when);
+    // Queues what is due by `scaledTime` among the delayed destructions.
+    void QueueDue(double scaledTime);
+    // Frees everything queued (destruction callbacks may queue more), then closes the holes.
+    void FlushDestroyed();
+    void StopRoutinesOf(const GameObject& go);
+
+  private:
+    void SetOn(Component& c, bool on);
+    void AddToLists(Component& c);
+    void RemoveFromLists(Component& c);
+    void MarkDestroyed(GameObject& go);
+    void DestroyNow(GameObject& go);
+    void DestroyComponentNow(Component& c);
+
+    struct Delayed {
+        double when;
+        ObjectId target;  // game object or component
+    };
+
+    ObjectRegistry& objects_;
+    RoutineScheduler& routines_;
+    std::vector<std::function<void(GameObject&)>>& onObjectDestroyed_;
+    PhaseLists phases_;
+    std::vector<Component*> pendingStart_;  // holes (nullptr) where one was removed
+    std::size_t pendingLive_ = 0;
+    std::vector<GameObject*> constructing_;
+    int constructionDepth_ = 0;
+    std::vector<ObjectId> destroyQueue_;
+    std::vector<Delayed> delayed_;
+};
+
+}  // namespace engine
