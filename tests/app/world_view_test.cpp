@@ -108,8 +108,9 @@ RideAlong& EnvironmentScene(const std::string& name, int sky, float distance) {
     Camera& cam = MakeCamera();
     RideAlong& ride = cam.gameObject().AddComponent<RideAlong>();
     ride.points = PathOf(env);
-    ride.distance = distance;
-    ride.Place(BezierPath(ride.points), distance);
+    const BezierPath path(ride.points);
+    ride.distance = std::min(distance, path.length() - 40.0f);
+    ride.Place(path, ride.distance);
     World::Current().EndConstruction();
     return ride;
 }
@@ -134,12 +135,14 @@ TEST(WorldView, Pictures) {
     const std::vector<std::string> envs = {"Environment_Lagoon", "Environment_Forest",
                                            "Environment_Canyon", "RunnerLab"};
     for (std::size_t i = 0; i < envs.size(); ++i) {
-        for (float d : {20.0f, 420.0f}) {
+        for (float d : {20.0f, 420.0f, 1e5f}) {
             Engine eng;
             content::RegisterResources();
             content::world::RegisterWorldTemplates();
             EnvironmentScene(envs[i], static_cast<int>(i), d).speed = 0.0f;
-            Shoot(dir / (envs[i] + "_" + std::to_string(static_cast<int>(d)) + ".png"));
+            Shoot(dir /
+                  (envs[i] + "_" +
+                   (d > 1e4f ? std::string("end") : std::to_string(static_cast<int>(d))) + ".png"));
         }
     }
 }
@@ -195,6 +198,34 @@ void Lineup(const std::vector<std::string>& names, float spacing, Vec3 eye, Vec3
     cam.transform().SetPosition(eye);
     cam.transform().LookAt(at);
     World::Current().EndConstruction();
+}
+
+// The arena from its own camera, with a robot of each kind in turn.
+TEST(WorldView, ArenaPictures) {
+    const char* dirEnv = std::getenv("MARROW_WORLD_SHOTS");
+    if (!dirEnv || !HaveDisplay()) GTEST_SKIP() << "set MARROW_WORLD_SHOTS=dir and a DISPLAY";
+    const fs::path dir(dirEnv);
+    for (int kind : {1, 2, 6}) {
+        Engine eng;
+        content::RegisterResources();
+        content::world::RegisterWorldTemplates();
+        World::Current().BeginConstruction();
+        Look(kind % 6);
+        GameObject& env = Templates::Instantiate(content::world::kEnvironmentNames[1]);
+        GameObject& arena = Templates::Instantiate(content::world::kLevelEndView, &env.transform());
+        const Vec3 end = env.GetComponent<EnvironmentData>()->lastPlatform->transform().position();
+        arena.transform().SetPosition({end.x, 0.0f, end.z});
+        LevelEndView& view = *arena.GetComponent<LevelEndView>();
+        GameObject& robot = Templates::Instantiate(view.GetEnemy(kind), view.envEnemyParent.get());
+        robot.GetComponent<Animator>()->Play(content::world::kRobotFightIdle);
+        view.camera->gameObject().SetActive(true);
+        view.camera->gameObject().tag = "MainCamera";
+        // A stand-in for the runner, 7 units tall, at the player's spot.
+        content::world::Part("Runner", view.playerPositionParent.get(), Mesh::Box(),
+                             content::world::Paint(0xf2d2b0), {0, 3.5f, 14.0f}, {2.0f, 7.0f, 1.2f});
+        World::Current().EndConstruction();
+        Shoot(dir / ("arena_" + std::to_string(kind) + ".png"), 8);
+    }
 }
 
 TEST(WorldView, LineupPictures) {
