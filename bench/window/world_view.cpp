@@ -1,7 +1,6 @@
-// The world outside a level, in a real window.
-//   marrow_world_view timing [frames]   frame time of the demo scene, then of a ride along each
-//                                       environment's track (unpaced; median, p99, max)
-//   marrow_world_view shots DIR         pictures of the environments, robots, obstacles, arena
+// Pictures of the world outside a level, from a real window: the environments along their
+// tracks, the arena with each robot, the robots, their small versions and the obstacles.
+//   marrow_world_view shots DIR      (frame time: scripts/frame-timing FRAMES Environment_...)
 // Without a display run it under xvfb-run (Mesa's software renderer).
 #include <algorithm>
 #include <cstdio>
@@ -10,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "content/DemoScene.h"
 #include "content/GameContent.h"
 #include "content/world/Hazards.h"
 #include "content/world/WorldLab.h"
@@ -27,27 +25,6 @@ using EnumManager::EnemyTypes;
 void Prepare() {
     content::RegisterResources();
     content::world::RegisterWorldTemplates();
-}
-
-bool Timing(const char* what, engine::Engine& eng, long frames) {
-    engine::DesktopBackend backend;
-    backend.pace = false;
-    if (!backend.Init({})) return false;
-    engine::RunLoop(eng, backend, frames);
-    std::vector<float> t;
-    for (const auto& f : backend.frameTimes()) t.push_back(f.total);
-    // The first frames upload meshes and build the font atlases.
-    t.erase(t.begin(),
-            t.begin() + std::min<std::ptrdiff_t>(5, static_cast<std::ptrdiff_t>(t.size())));
-    if (t.empty()) return false;
-    std::sort(t.begin(), t.end());
-    std::printf(
-        "frame-timing %s: %zu frames at %dx%d: median %.2f ms, p99 %.2f ms, max %.2f ms, "
-        "%d draws of %d instances\n",
-        what, t.size(), engine::Screen::width(), engine::Screen::height(), t[t.size() / 2],
-        t[std::min(t.size() - 1, t.size() * 99 / 100)], t.back(),
-        backend.renderer().stats().drawCalls, backend.renderer().stats().meshInstances);
-    return true;
 }
 
 bool Shot(const fs::path& png, int frames, bool wide) {
@@ -134,23 +111,6 @@ int Shots(const fs::path& dir) {
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "shots" && argc > 2) return Shots(argv[2]);
-    if (mode == "timing") {
-        const long frames = std::max(argc > 2 ? std::atol(argv[2]) : 600L, 10L);
-        {
-            engine::Engine eng;
-            content::BuildDemoScene();
-            if (!Timing("demo", eng, frames)) return 1;
-        }
-        for (std::string_view name : content::world::kEnvironmentNames) {
-            engine::Engine eng;
-            Prepare();
-            // The whole track in the run's time at 30 frames a second.
-            content::world::BuildTrackView(std::string(name), 1, 0.0f,
-                                           1100.0f / (static_cast<float>(frames) / 30.0f));
-            if (!Timing(std::string(name).c_str(), eng, frames)) return 1;
-        }
-        return 0;
-    }
-    std::fprintf(stderr, "usage: marrow_world_view timing [frames] | shots DIR\n");
+    std::fprintf(stderr, "usage: marrow_world_view shots DIR\n");
     return 2;
 }
