@@ -2,8 +2,9 @@
 // percentile and maximum of the work per frame (events, engine frame, drawing, buffer swap; no
 // pacing sleep), and of its drawing and swap parts. scripts/frame-timing builds and runs it.
 //   marrow_frame_timing [frames] [scene]   (default 600; scene "demo" or "figure", the figure
-//                                   lab with the whole body running; MARROW_MSAA=n asks for n
-//                                   samples even on a software renderer)
+//                                   lab with the whole body running, or an environment's name,
+//                                   ridden from start to end at running speed; MARROW_MSAA=n
+//                                   asks for n samples even on a software renderer)
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -14,6 +15,8 @@
 #include "content/DemoScene.h"
 #include "content/FigureLab.h"
 #include "content/GameContent.h"
+#include "content/world/WorldLab.h"
+#include "content/world/WorldNames.h"
 #include "engine/Engine.h"
 #include "engine/backend/sdl/DesktopBackend.h"
 #include "engine/input/Input.h"
@@ -27,8 +30,18 @@ int main(int argc, char** argv) {
         content::BuildFigureLab({.unlocked = 80, .state = "Run", .frozen = false});
     } else if (scene == "demo") {
         content::BuildDemoScene();
+    } else if (std::find(content::world::kEnvironmentNames.begin(),
+                         content::world::kEnvironmentNames.end(),
+                         scene) != content::world::kEnvironmentNames.end()) {
+        content::RegisterResources();
+        content::world::RegisterWorldTemplates();
+        // The whole track in the frames' time at 30 frames a second.
+        content::world::BuildTrackView(std::string(scene), 1, 0.0f,
+                                       1100.0f / (static_cast<float>(frames) / 30.0f));
     } else {
-        std::fprintf(stderr, "frame-timing: unknown scene \"%s\" (demo or figure)\n", argv[2]);
+        std::fprintf(stderr,
+                     "frame-timing: unknown scene \"%s\" (demo, figure or an environment)\n",
+                     argv[2]);
         return 2;
     }
     engine::DesktopBackend backend;

@@ -38,6 +38,7 @@ int ChooseEnvironment(int enemyId, int level, int environmentCount) {
 void GameManager::SetEnvironmentData() {
     if (engine::GameObject* old = pathObject.get()) engine::Destroy(*old);
     pathObject.reset();
+    env_Data.reset();
 
     const EnemyData enemies = EnemyData::Load();
     enemyId = enemies.CurrentEnemyId();

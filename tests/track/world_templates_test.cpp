@@ -5,6 +5,7 @@
 #include "content/world/WorldNames.h"
 #include "economy/LevelEndView.h"
 #include "engine/animation/PathCreator.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/Templates.h"
 #include "support/EngineFixture.h"
 #include "track/EnemyPartsHandler.h"
@@ -67,6 +68,23 @@ TEST_F(WorldTemplates, EveryRobotAndArenaBuilds) {
     }
     EXPECT_TRUE(engine::Templates::Has(kPathTemplate));
     EXPECT_TRUE(engine::Templates::Has(kRunnerLab));
+}
+
+// Static decoration is merged per stretch of track, so an environment stays cheap to draw.
+TEST_F(WorldTemplates, EnvironmentsDrawFromFewMergedMeshes) {
+    for (std::string_view name : kEnvironmentNames) {
+        SCOPED_TRACE(std::string(name));
+        engine::GameObject& root = engine::Templates::Instantiate(name);
+        std::size_t renderers = 0, vertices = 0;
+        for (engine::MeshRenderer* r : root.GetComponentsInChildren<engine::MeshRenderer>(true)) {
+            ++renderers;
+            vertices += r->mesh->positions.size();
+        }
+        std::printf("%s: %zu renderers, %zu vertices\n", std::string(name).c_str(), renderers,
+                    vertices);
+        EXPECT_LT(renderers, 900u);
+        EXPECT_LT(vertices, 400000u);
+    }
 }
 
 }  // namespace

@@ -78,8 +78,9 @@ GameObject& BuildArena(const char* name, bool jump) {
         camGo.transform().SetLocalPosition({0.0f, 11.0f, 4.0f});
         camGo.transform().LookAt(t.TransformPoint({0.0f, 9.0f, 40.0f}));
     } else {
-        camGo.transform().SetLocalPosition({-30.0f, 17.0f, 8.0f});
-        camGo.transform().LookAt(t.TransformPoint({0.0f, 7.0f, 26.0f}));
+        // Behind the player's shoulder, the robot across the ring.
+        camGo.transform().SetLocalPosition({-14.0f, 15.0f, -12.0f});
+        camGo.transform().LookAt(t.TransformPoint({1.0f, 8.0f, 28.0f}));
     }
     Camera& cam = camGo.AddComponent<Camera>();
     cam.fieldOfView = 50.0f;
