@@ -1,7 +1,9 @@
 #include "core/EnemyData.h"
 
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <type_traits>
 
 #include "core/Constant.h"
 #include "engine/base/Log.h"
@@ -45,8 +47,17 @@ EnumManager::EnemyTypes ParseType(const nlohmann::json& v, const std::string& wh
 template <class T>
 T Field(const nlohmann::json& e, const char* name, const std::string& where, T fallback) {
     if (!e.contains(name)) return fallback;
+    const nlohmann::json& v = e.at(name);
+    if constexpr (std::is_arithmetic_v<T>) {
+        // A number the field's type cannot hold would be converted without any error.
+        const double d = v.is_number() ? v.get<double>() : 0.0;
+        if (v.is_number() && !(d >= static_cast<double>(std::numeric_limits<T>::lowest()) &&
+                               d <= static_cast<double>(std::numeric_limits<T>::max()))) {
+            throw std::runtime_error(where + ": field " + name + " is out of range");
+        }
+    }
     try {
-        return e.at(name).get<T>();
+        return v.get<T>();
     } catch (const nlohmann::json::exception&) {
         throw std::runtime_error(where + ": field " + name + " has the wrong type");
     }

@@ -1,5 +1,7 @@
 #include "track/BodyPartsTable.h"
 
+#include <cmath>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -21,8 +23,11 @@ struct Context {
 
 engine::Vec3 ReadVec3(const json& v, const Context& cx, const std::string& where,
                       const char* field) {
-    if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() ||
-        !v[2].is_number())
+    constexpr double kMax = std::numeric_limits<float>::max();
+    const auto number = [](const json& n) {
+        return n.is_number() && std::abs(n.get<double>()) <= kMax;  // a float must hold it
+    };
+    if (!v.is_array() || v.size() != 3 || !number(v[0]) || !number(v[1]) || !number(v[2]))
         cx.Fail(where, std::string(field) + " must be three numbers");
     return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
 }

@@ -151,9 +151,11 @@ Outcome QueryFirst(sqlite3* db, const char* sql, std::string* text, int* number)
     return {};
 }
 
-Outcome QuickCheck(sqlite3* db) {
+// The full check, not quick_check: a damaged index can pass quick_check and still fail every
+// later write. The store is small; this costs a few milliseconds at most.
+Outcome IntegrityCheck(sqlite3* db) {
     sqlite3_stmt* raw = nullptr;
-    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &raw, nullptr);
+    int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &raw, nullptr);
     Stmt stmt(raw);
     if (rc != SQLITE_OK) return Failure(db, rc);
     std::string problems;
@@ -165,7 +167,7 @@ Outcome QuickCheck(sqlite3* db) {
         if (shown++ < 3) problems += (problems.empty() ? "" : "; ") + line;
     }
     if (rc != SQLITE_DONE) return Failure(db, rc);
-    if (shown > 0) return {Health::Damaged, "quick_check: " + problems};
+    if (shown > 0) return {Health::Damaged, "integrity_check: " + problems};
     return {};
 }
 
@@ -300,12 +302,12 @@ enum class Use {
     InMemory,  // a new in-memory database that gets the schema
 };
 
-// Opens a database and proves it sound before anything is written to it: quick_check, the
+// Opens a database and proves it sound before anything is written to it: integrity_check, the
 // preference table in place, rows read.
 Outcome UseDatabase(const fs::path& path, int flags, Use use, Opened& out) {
     out = Opened{};
     Outcome o = OpenConnection(path.string(), flags, /*guarded=*/true, out.db);
-    if (o.ok()) o = QuickCheck(out.db.get());
+    if (o.ok()) o = IntegrityCheck(out.db.get());
     bool blank = false;
     if (o.ok()) o = CheckSchema(out.db.get(), blank);
     if (o.ok() && blank) {
@@ -346,7 +348,7 @@ std::string ReadAll(const fs::path& path) {
 
 // Rows of a database opened only to be read; one without any table reads as empty.
 Outcome ReadRows(sqlite3* db, const fs::path& path, MemoryPreferenceStore& out) {
-    Outcome o = QuickCheck(db);
+    Outcome o = IntegrityCheck(db);
     bool blank = false;
     if (o.ok()) o = CheckSchema(db, blank);
     if (o.ok() && !blank) o = LoadRows(db, path.string(), out);
