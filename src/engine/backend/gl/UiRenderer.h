@@ -1,7 +1,8 @@
 #pragma once
 // Draws the UI model over the 3D view: every canvas's images (plain, gradient, rounded or round
 // shapes, textures, icon glyphs, with horizontal, vertical or radial fill), texts (colour runs,
-// alignment, wrapping, bold, the icon font) and raw images, in the event system's draw order,
+// alignment, wrapping, bold, the icon font), raw images and UI particles, in the event system's
+// draw order,
 // with the canvas groups' alpha. One vertex stream a frame, one draw call per texture change.
 //
 // Needs a current GL context for every call; the desktop renderer calls Draw after the 3D pass.
@@ -23,6 +24,9 @@ namespace ui {
 class Image;
 class Text;
 class RawImage;
+class UiParticleSystem;
+struct Rect;
+struct Sprite;
 }  // namespace ui
 
 class UiRenderer {
@@ -61,6 +65,11 @@ class UiRenderer {
     };
 
     void AddImage(const ui::Image& image, float alpha);
+    void AddParticles(const ui::UiParticleSystem& system, float alpha);
+    // A sprite (or a plain colour) over rectangle r of a plane mapped to the screen by
+    // toScreen, covering the triangle fan `fan` of r's unit square.
+    void AddSprite(const Mat4& toScreen, const ui::Rect& r, const ui::Sprite* sp, const Color& base,
+                   const std::vector<Vec2>& fan);
     void AddText(const ui::Text& text, float alpha);
     void AddRawImage(const ui::RawImage& image, float alpha);
     void AddIcon(char32_t icon, const Mat4& toScreen, Vec2 center, float em, const Color& color);
