@@ -298,16 +298,25 @@ void UiRenderer::AddRawImage(const ui::RawImage& image, float alpha) {
     c.a *= alpha;
     if (c.a <= 0.0f) return;
     const Plane plane{image.transform().localToWorldMatrix()};
-    const bool textured = image.textureId > 0 && glIsTexture(static_cast<GLuint>(image.textureId));
-    const GLuint tex = textured ? static_cast<GLuint>(image.textureId) : white_;
+    GLuint tex = white_;
+    bool textured = false;
+    // A render texture's rows run bottom-up, the other way round from a picture's.
+    bool bottomUp = false;
+    if (image.texture) {
+        tex = renderTextureLookup ? renderTextureLookup(*image.texture) : 0;
+        if (tex == 0) return;  // not drawn into yet
+        textured = bottomUp = true;
+    } else if (image.textureId > 0 && glIsTexture(static_cast<GLuint>(image.textureId))) {
+        tex = static_cast<GLuint>(image.textureId);
+        textured = true;
+    }
     const float mode = textured ? 4.0f : 0.0f;
     const Vec4 uv = image.uvRect;
     const std::uint8_t cr = ToByte(c.r), cg = ToByte(c.g), cb = ToByte(c.b), ca = ToByte(c.a);
     auto vtx = [&](float ux, float uy) {
         const Vec2 p = plane.At(r.x + ux * r.width, r.y + uy * r.height);
-        return Vertex{
-            p.x, p.y, uv.x + ux * uv.z, uv.y + (1.0f - uy) * uv.w, 0, 0, 0, 0, 0, mode, cr, cg,
-            cb,  ca};
+        const float v = bottomUp ? uv.y + uy * uv.w : uv.y + (1.0f - uy) * uv.w;
+        return Vertex{p.x, p.y, uv.x + ux * uv.z, v, 0, 0, 0, 0, 0, mode, cr, cg, cb, ca};
     };
     const Vertex v[6] = {vtx(0, 0), vtx(1, 0), vtx(1, 1), vtx(0, 0), vtx(1, 1), vtx(0, 1)};
     Emit(tex, v, 6);

@@ -9,6 +9,7 @@
 #include <epoxy/gl.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 namespace engine {
 
 class World;
+class RenderTexture;
 
 namespace ui {
 class Image;
@@ -44,6 +46,10 @@ class UiRenderer {
     // Draws the UI of the running world into the current framebuffer of this size (the
     // canvases' screen, in pixels). Leaves depth test, culling and blending as it found them.
     void Draw(World& world, int screenW, int screenH);
+
+    // Finds the GL texture of a render texture (the desktop backend asks its 3D renderer);
+    // raw images showing one draw nothing until it has one.
+    std::function<GLuint(const RenderTexture&)> renderTextureLookup;
 
     int lastDrawCalls() const { return drawCalls_; }
     std::size_t lastVertexCount() const { return verts_.size(); }
