@@ -6,6 +6,7 @@
 #include "engine/base/Random.h"
 #include "engine/base/Time.h"
 #include "engine/input/Input.h"
+#include "engine/render/RenderSettings.h"
 
 namespace engine {
 namespace {
@@ -15,10 +16,10 @@ Engine* g_engine = nullptr;
 Engine::Engine(EngineSettings settings)
     : settings_(settings), context_(std::make_unique<Context>()) {
     context_->MakeCurrent();
-    Time::Reset();
-    Input::S() = InputState{};
     Random::SeedStreams(settings_.seed);
     world_ = std::make_unique<World>();
+    // Every scene starts from the default look; its builder sets its own.
+    world_->onSceneUnloaded.push_back([](int) { RenderSettings::Reset(); });
     g_engine = this;
 }
 

@@ -46,7 +46,9 @@ class Engine {
 
     World& world() { return *world_; }
     const EngineSettings& settings() const { return settings_; }
-    // The state this engine owns for the static accessors (Time, Input, Random, ...).
+    // The state this engine owns behind the static accessors: the clock (Time), the pointer
+    // and screen (Input, Screen), the random streams, the text resources, the templates, the
+    // render look (reset at every scene load) and the layer names. Made current with the engine.
     Context& context() { return *context_; }
 
     template <class T>

@@ -1,10 +1,11 @@
 #include "engine/base/Time.h"
 
+#include "engine/base/Context.h"
+
 namespace engine {
 
 TimeState& Time::S() {
-    static TimeState state;
-    return state;
+    return Context::Current().Get<TimeState>();
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
-// Engine clock. The engine advances it once a frame; game code reads it through Time.
+// Engine clock. The engine advances it once a frame; game code reads it through Time, which
+// forwards to the current engine's clock (each engine has its own, see Context).
 // Real time is the backend's clock: wall time on the desktop, the fixed frame step headless,
 // so headless runs are repeatable.
 #include <cstdint>
@@ -38,7 +39,7 @@ class Time {
     static int targetFrameRate() { return S().targetFrameRate; }
     static void SetTargetFrameRate(int fps) { S().targetFrameRate = fps; }
 
-    // The engine's own access; tests may reset it.
+    // The current engine's clock; tests may reset it.
     static TimeState& S();
     static void Reset() { S() = TimeState{}; }
 };

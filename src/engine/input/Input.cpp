@@ -1,10 +1,11 @@
 #include "engine/input/Input.h"
 
+#include "engine/base/Context.h"
+
 namespace engine {
 
 InputState& Input::S() {
-    static InputState state;
-    return state;
+    return Context::Current().Get<InputState>();
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 // Pointer and screen state, written by the backend before each frame and read by game code.
-// Pixels, origin at the bottom left. The single pointer stands for the finger.
+// Pixels, origin at the bottom left. The single pointer stands for the finger. The state is the
+// current engine's (see Context).
 #include "engine/base/Math.h"
 
 namespace engine {

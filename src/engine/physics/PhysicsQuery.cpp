@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "engine/base/Context.h"
 #include "engine/base/Log.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -144,17 +145,14 @@ using namespace physics_bullet;
 // =================================================================================================
 
 namespace {
+// The current engine's layer names.
+struct LayerTable {
+    std::array<std::string, 32> names{"Default", "TransparentFX", "Ignore Raycast", "", "Water",
+                                      "UI"};
+};
+
 std::array<std::string, 32>& LayerNames() {
-    static std::array<std::string, 32> names = [] {
-        std::array<std::string, 32> n;
-        n[0] = "Default";
-        n[1] = "TransparentFX";
-        n[2] = "Ignore Raycast";
-        n[4] = "Water";
-        n[5] = "UI";
-        return n;
-    }();
-    return names;
+    return Context::Current().Get<LayerTable>().names;
 }
 }  // namespace
 

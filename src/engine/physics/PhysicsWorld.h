@@ -53,8 +53,8 @@ class LayerMask {
     static unsigned GetMask(std::initializer_list<int> layers);
     // By names from the layer table; unknown names are logged and add nothing.
     static unsigned GetMask(std::initializer_list<std::string_view> names);
-    // The name table starts with "Default" (0), "TransparentFX" (1), "Ignore Raycast" (2),
-    // "Water" (4) and "UI" (5); the game may name the others.
+    // The name table (the current engine's) starts with "Default" (0), "TransparentFX" (1),
+    // "Ignore Raycast" (2), "Water" (4) and "UI" (5); the game may name the others.
     static void SetLayerName(int layer, std::string name);
     static int NameToLayer(std::string_view name);  // -1 when unknown
     static std::string LayerToName(int layer);      // empty when unnamed

@@ -13,6 +13,9 @@ Camera* Camera::main() {
     for (Camera* c : cams) {
         if (c->gameObject().CompareTag("MainCamera")) return c;
     }
+    for (Camera* c : cams) {
+        if (!c->targetTexture) return c;
+    }
     return cams.empty() ? nullptr : cams.front();
 }
 
@@ -25,15 +28,14 @@ std::vector<Camera*> Camera::allCameras() {
 
 float Camera::aspect() const {
     if (aspectOverride > 0.0f) return aspectOverride;
-    const int h = std::max(Screen::height(), 1);
-    return static_cast<float>(std::max(Screen::width(), 1)) / static_cast<float>(h);
+    return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight());
 }
 
 int Camera::pixelWidth() const {
-    return std::max(Screen::width(), 1);
+    return targetTexture ? targetTexture->width() : std::max(Screen::width(), 1);
 }
 int Camera::pixelHeight() const {
-    return std::max(Screen::height(), 1);
+    return targetTexture ? targetTexture->height() : std::max(Screen::height(), 1);
 }
 
 Mat4 Camera::worldToCameraMatrix() const {

@@ -3,11 +3,13 @@
 // LH functions, depth -1..1 as OpenGL): view space has +X right, +Y up, +Z forward.
 // Viewport points are 0..1 from the bottom left with z the distance along the camera's forward
 // axis; screen points are pixels of the Screen size, origin bottom left.
+#include <memory>
 #include <vector>
 
 #include "engine/base/Math.h"
 #include "engine/physics/PhysicsWorld.h"  // Ray, shared with the ray casts
 #include "engine/render/RenderList.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -25,10 +27,14 @@ class Camera final : public Component, public RenderList<Camera> {
     Color backgroundColor = Color::Hex(0x31475e);
     // Objects whose layer bit is not in the mask are not drawn by this camera.
     unsigned cullingMask = ~0u;
-    // Width over height; 0 takes the Screen's.
+    // Width over height; 0 takes the target's (the texture's, or the Screen's).
     float aspectOverride = 0.0f;
+    // When set, the camera draws into this texture instead of the screen (before the screen
+    // cameras), and its pixel size and screen points are the texture's.
+    std::shared_ptr<RenderTexture> targetTexture;
 
-    // The enabled camera tagged "MainCamera", else the first enabled one; nullptr if none.
+    // The enabled camera tagged "MainCamera", else the first enabled one that draws to the
+    // screen (else the first enabled one); nullptr if none.
     static Camera* main();
     // Enabled cameras on active objects, sorted by depth (stable).
     static std::vector<Camera*> allCameras();

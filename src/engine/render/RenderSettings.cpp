@@ -2,20 +2,27 @@
 
 #include <cmath>
 
+#include "engine/base/Context.h"
+
 namespace engine {
 
+RenderLook& detail::CurrentLook() {
+    return Context::Current().Get<RenderLook>();
+}
+
 float RenderSettings::FogFactor(float d) {
-    if (!fog) return 0.0f;
-    switch (fogMode) {
+    const RenderLook& look = Current();
+    if (!look.fog) return 0.0f;
+    switch (look.fogMode) {
         case FogMode::Linear: {
-            const float span = fogEndDistance - fogStartDistance;
-            if (span <= 0.0f) return d >= fogEndDistance ? 1.0f : 0.0f;
-            return Mathf::Clamp01((d - fogStartDistance) / span);
+            const float span = look.fogEndDistance - look.fogStartDistance;
+            if (span <= 0.0f) return d >= look.fogEndDistance ? 1.0f : 0.0f;
+            return Mathf::Clamp01((d - look.fogStartDistance) / span);
         }
         case FogMode::Exponential:
-            return 1.0f - std::exp(-fogDensity * d);
+            return 1.0f - std::exp(-look.fogDensity * d);
         case FogMode::ExponentialSquared: {
-            const float k = fogDensity * d;
+            const float k = look.fogDensity * d;
             return 1.0f - std::exp(-k * k);
         }
     }
@@ -23,19 +30,9 @@ float RenderSettings::FogFactor(float d) {
 }
 
 void RenderSettings::Reset() {
-    skybox = Material::CreateSky("Default-Skybox", Color::Hex(0x4a90d9), Color::Hex(0xcfe6f5));
-    fog = false;
-    fogColor = Color::Hex(0xcfe6f5);
-    fogMode = FogMode::Linear;
-    fogStartDistance = 20.0f;
-    fogEndDistance = 120.0f;
-    fogDensity = 0.01f;
-    ambientMode = AmbientMode::Flat;
-    ambientLight = Color{0.45f, 0.48f, 0.55f, 1.0f};
-    ambientSkyColor = Color{0.55f, 0.6f, 0.7f, 1.0f};
-    ambientEquatorColor = Color{0.45f, 0.45f, 0.48f, 1.0f};
-    ambientGroundColor = Color{0.3f, 0.28f, 0.26f, 1.0f};
-    ambientIntensity = 1.0f;
+    RenderLook& look = Current();
+    look = RenderLook{};
+    look.skybox = Material::CreateSky("Default-Skybox", Color::Hex(0x4a90d9), Color::Hex(0xcfe6f5));
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "engine/base/Context.h"
 #include "engine/base/Log.h"
 
 namespace engine {
@@ -16,14 +17,18 @@ struct TextEntry {
     std::filesystem::path file;  // relative to the data folder
 };
 
+// The current engine's registrations.
+struct TextRegistry {
+    std::map<std::string, TextEntry, std::less<>> texts;
+    std::filesystem::path folder = "data";
+};
+
 std::map<std::string, TextEntry, std::less<>>& Texts() {
-    static std::map<std::string, TextEntry, std::less<>> r;
-    return r;
+    return Context::Current().Get<TextRegistry>().texts;
 }
 
 std::filesystem::path& Folder() {
-    static std::filesystem::path f = "data";
-    return f;
+    return Context::Current().Get<TextRegistry>().folder;
 }
 
 std::string Quoted(std::string_view name) {

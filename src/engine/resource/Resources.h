@@ -1,7 +1,8 @@
 #pragma once
 // Resources by name: text resources and templates, each looked up in its own registry, so a
 // lookup asks for a kind as well as a name. A name is only ever a key: files are read only
-// through registrations whose path the code fixed, relative to the data folder.
+// through registrations whose path the code fixed, relative to the data folder. The
+// registrations belong to the current engine (see Context).
 //
 //   Resources::RegisterText("build_number", "build:42");
 //   Resources::RegisterTextFile("enemies", "enemies.json");   // DATA/enemies.json

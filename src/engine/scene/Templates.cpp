@@ -2,11 +2,17 @@
 
 #include <stdexcept>
 
+#include "engine/base/Context.h"
+
 namespace engine {
 namespace {
+// The current engine's templates.
+struct TemplateRegistry {
+    std::map<std::string, Templates::Factory, std::less<>> factories;
+};
+
 std::map<std::string, Templates::Factory, std::less<>>& Registry() {
-    static std::map<std::string, Templates::Factory, std::less<>> r;
-    return r;
+    return Context::Current().Get<TemplateRegistry>().factories;
 }
 }  // namespace
 

@@ -1,7 +1,8 @@
 #pragma once
 // Templates are named factories that build an object tree (what an editor would keep as
 // prefabs). Instantiating one builds a fresh, independent copy; Awake/OnEnable of its
-// components run once the whole tree exists.
+// components run once the whole tree exists. The registrations belong to the current engine
+// (see Context).
 #include <functional>
 #include <map>
 #include <string>

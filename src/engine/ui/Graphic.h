@@ -2,9 +2,11 @@
 // Things a canvas draws: images (sprite or plain colour, with fill modes), texts and raw
 // texture quads. Every graphic may take the pointer (raycastTarget); the event system bubbles
 // what it hits up to the handlers above.
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/render/RenderTexture.h"
 #include "engine/scene/Component.h"
 #include "engine/ui/RichText.h"
 #include "engine/ui/Sprite.h"
@@ -84,9 +86,12 @@ class Text : public Graphic {
     std::vector<TextRun> Runs() const;
 };
 
+// A texture over the whole rectangle: a backend texture by id, or a render texture (which wins
+// when set) as a camera drew it.
 class RawImage : public Graphic {
   public:
     int textureId = 0;
+    std::shared_ptr<RenderTexture> texture;
     Vec4 uvRect{0.0f, 0.0f, 1.0f, 1.0f};
 };
 

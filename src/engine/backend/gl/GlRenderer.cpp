@@ -17,6 +17,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/scene/GameObject.h"
@@ -168,6 +170,63 @@ void main() {
 }
 )";
 
+// World sprites: the UI's shapes in the 3D view. Edges are cut from the distance field with a
+// one-pixel soft edge found by screen derivatives (taken outside any branch, where they are
+// defined), and fogged like everything else.
+constexpr const char* kBillboardVS = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec2 aLocal;
+layout(location = 3) in vec4 aShape;
+layout(location = 4) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform vec3 uCameraPos;
+out vec2 vUv;
+out vec2 vLocal;
+out vec4 vShape;
+out vec4 vColor;
+out vec3 vEye;
+void main() {
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+    vUv = aUv;
+    vLocal = aLocal;
+    vShape = aShape;
+    vColor = aColor;
+    vEye = aPos - uCameraPos;
+}
+)";
+
+constexpr const char* kBillboardFS = R"(
+in vec2 vUv;
+in vec2 vLocal;
+in vec4 vShape;
+in vec4 vColor;
+in vec3 vEye;
+uniform sampler2D uTex;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    int mode = int(vShape.w + 0.5);
+    vec2 b = max(vShape.xy, vec2(1e-5));
+    float r = min(vShape.z, min(b.x, b.y));
+    vec2 q = abs(vLocal) - b + r;
+    float dRound = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+    float dEllipse = (length(vLocal / b) - 1.0) * min(b.x, b.y);
+    float d = mode == 2 ? dEllipse : dRound;
+    float edge = clamp(0.5 - d / max(fwidth(d), 1e-6), 0.0, 1.0);
+    vec4 t = texture(uTex, vUv);
+    vec4 c = vColor;
+    if (mode == 1 || mode == 2) {
+        c.a *= edge;
+    } else if (mode == 3) {
+        c.a *= t.r;
+    } else if (mode == 4) {
+        c *= t;
+    }
+    if (c.a < 0.004) discard;
+    fragColor = vec4(mix(c.rgb, uFogColor, FogAmount(length(vEye))), c.a);
+}
+)";
+
 struct MeshVertex {
     float x, y, z;
     float nx, ny, nz;
@@ -251,7 +310,9 @@ bool GlRenderer::Init() {
     skyProgram_ = gl::CompileProgram("sky", kSkyVS, kSkyFS);
     spriteProgram_ = gl::CompileProgram("sprite", kSpriteVS, (fog + kSpriteFS).c_str());
     textProgram_ = gl::CompileProgram("text", kSpriteVS, (fog + kTextFS).c_str());
-    if (!meshProgram_ || !skyProgram_ || !spriteProgram_ || !textProgram_) {
+    billboardProgram_ =
+        gl::CompileProgram("world sprite", kBillboardVS, (fog + kBillboardFS).c_str());
+    if (!meshProgram_ || !skyProgram_ || !spriteProgram_ || !textProgram_ || !billboardProgram_) {
         Release();
         return false;
     }
@@ -277,6 +338,32 @@ bool GlRenderer::Init() {
     };
     makeQuadVao(spriteVao_, spriteBuffer_, spriteIndexBuffer_);
     makeQuadVao(textVao_, textBuffer_, textIndexBuffer_);
+
+    glGenVertexArrays(1, &billboardVao_);
+    glBindVertexArray(billboardVao_);
+    billboardBuffer_.Upload(nullptr, 0);
+    {
+        const auto stride = static_cast<GLsizei>(sizeof(BillboardVertex));
+        auto attrib = [&](GLuint loc, GLint n, GLenum type, GLboolean norm, std::size_t offset) {
+            glEnableVertexAttribArray(loc);
+            glVertexAttribPointer(loc, n, type, norm, stride,
+                                  reinterpret_cast<const void*>(offset));
+        };
+        attrib(0, 3, GL_FLOAT, GL_FALSE, offsetof(BillboardVertex, x));
+        attrib(1, 2, GL_FLOAT, GL_FALSE, offsetof(BillboardVertex, u));
+        attrib(2, 2, GL_FLOAT, GL_FALSE, offsetof(BillboardVertex, lx));
+        attrib(3, 4, GL_FLOAT, GL_FALSE, offsetof(BillboardVertex, hw));
+        attrib(4, 4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(BillboardVertex, r));
+    }
+    glBindVertexArray(0);
+    // Flat shapes sample a white texel, so every batch binds something valid.
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &whiteTexture_);
+    glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
     instanceBuffer_.Upload(nullptr, 0);
     gl::CheckErrors("renderer init");
     ready_ = true;
@@ -291,16 +378,24 @@ void GlRenderer::Release() {
             glDeleteBuffers(1, &g.vbo);
             glDeleteBuffers(1, &g.ibo);
         }
-        for (GLuint* p : {&meshProgram_, &skyProgram_, &spriteProgram_, &textProgram_}) {
+        for (GLuint* p :
+             {&meshProgram_, &skyProgram_, &spriteProgram_, &textProgram_, &billboardProgram_}) {
             if (*p) glDeleteProgram(*p);
         }
-        for (GLuint* v : {&emptyVao_, &spriteVao_, &textVao_}) {
+        for (GLuint* v : {&emptyVao_, &spriteVao_, &textVao_, &billboardVao_}) {
             if (*v) glDeleteVertexArrays(1, v);
         }
+        if (whiteTexture_) glDeleteTextures(1, &whiteTexture_);
     }
+    if (haveContext) {
+        for (auto& [key, t] : targets_) FreeTarget(t);
+    }
+    targets_.clear();
     meshes_.clear();
-    meshProgram_ = skyProgram_ = spriteProgram_ = textProgram_ = 0;
-    emptyVao_ = spriteVao_ = textVao_ = 0;
+    meshProgram_ = skyProgram_ = spriteProgram_ = textProgram_ = billboardProgram_ = 0;
+    emptyVao_ = spriteVao_ = textVao_ = billboardVao_ = 0;
+    whiteTexture_ = 0;
+    billboardBuffer_.Release();
     instanceBuffer_.Release();
     spriteBuffer_.Release();
     spriteIndexBuffer_.Release();
@@ -370,8 +465,81 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<Mesh>& mesh) {
     return g.indexCount > 0 ? &g : nullptr;
 }
 
+// =================================================================================================
+// Render textures
+// =================================================================================================
+
+GlRenderer::GpuTarget* GlRenderer::Target(const std::shared_ptr<RenderTexture>& texture) {
+    GpuTarget& t = targets_[texture.get()];
+    if (t.owner.lock() != texture) {
+        // A new texture (or a new one at a freed one's address).
+        FreeTarget(t);
+        t = GpuTarget{};
+        t.owner = texture;
+    }
+    if (t.version == texture->version()) {
+        if (t.failed) return nullptr;
+        if (t.fbo != 0) return &t;
+    }
+    t.failed = false;
+    const GLsizei w = texture->width(), h = texture->height();
+    if (t.fbo == 0) {
+        glGenFramebuffers(1, &t.fbo);
+        glGenTextures(1, &t.color);
+        glGenRenderbuffers(1, &t.depth);
+    }
+    glBindTexture(GL_TEXTURE_2D, t.color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    t.version = texture->version();
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        // Logged once; the camera draws nothing until the texture changes size.
+        Log::Error("render texture '" + texture->name + "' (" + std::to_string(w) + "x" +
+                   std::to_string(h) + ") cannot be drawn into: framebuffer status " +
+                   std::to_string(status));
+        FreeTarget(t);
+        t.failed = true;
+        t.version = texture->version();
+        return nullptr;
+    }
+    return &t;
+}
+
+void GlRenderer::FreeTarget(GpuTarget& t) {
+    if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
+    if (t.color) glDeleteTextures(1, &t.color);
+    if (t.depth) glDeleteRenderbuffers(1, &t.depth);
+    t.fbo = t.color = t.depth = 0;
+}
+
+GLuint GlRenderer::TextureOf(const RenderTexture& texture) const {
+    const auto it = targets_.find(&texture);
+    if (it == targets_.end() || it->second.owner.lock().get() != &texture) return 0;
+    return it->second.color;
+}
+
 void GlRenderer::PurgeMeshes() {
     framesSincePurge_ = 0;
+    for (auto it = targets_.begin(); it != targets_.end();) {
+        if (it->second.owner.expired()) {
+            FreeTarget(it->second);
+            it = targets_.erase(it);
+        } else {
+            ++it;
+        }
+    }
     for (auto it = meshes_.begin(); it != meshes_.end();) {
         if (it->second.owner.expired()) {
             glDeleteVertexArrays(1, &it->second.vao);
@@ -413,7 +581,22 @@ void GlRenderer::Render(World& /*world*/, int width, int height) {
     glCullFace(GL_BACK);
 
     const std::vector<Camera*> cams = Camera::allCameras();
-    if (cams.empty()) {
+    // Pictures first, so that the UI of this frame shows what the cameras see this frame.
+    bool onScreen = false;
+    for (const Camera* cam : cams) {
+        if (!cam->targetTexture) {
+            onScreen = true;
+            continue;
+        }
+        GpuTarget* target = Target(cam->targetTexture);
+        if (!target) continue;
+        glBindFramebuffer(GL_FRAMEBUFFER, target->fbo);
+        glViewport(0, 0, cam->targetTexture->width(), cam->targetTexture->height());
+        DrawCamera(*cam, true, cam->targetTexture->width(), cam->targetTexture->height());
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+    }
+    if (!onScreen) {
         // Nothing looks at the world: show the sky (or black) rather than stale pixels.
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -421,6 +604,7 @@ void GlRenderer::Render(World& /*world*/, int width, int height) {
     }
     bool first = true;
     for (const Camera* cam : cams) {
+        if (cam->targetTexture) continue;
         DrawCamera(*cam, first, width, height);
         first = false;
     }
@@ -441,14 +625,17 @@ void GlRenderer::DrawCamera(const Camera& cam, bool first, int /*width*/, int /*
     if (cam.clearFlags == CameraClearFlags::DepthOnly && !first) {
         glClear(GL_DEPTH_BUFFER_BIT);
     } else {
+        // A picture keeps the background's alpha, so that a clear background lets the UI
+        // behind the view show around the models; the screen is always opaque.
         const Color bg = cam.backgroundColor;
-        glClearColor(bg.r, bg.g, bg.b, 1.0f);
+        glClearColor(bg.r, bg.g, bg.b, cam.targetTexture ? bg.a : 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     // The sky goes after the opaque meshes, depth-tested at the far plane, so that only the
     // pixels left uncovered pay for it (a software rasteriser counts every pixel).
     const Mat4 viewProj = cam.projectionMatrix() * cam.worldToCameraMatrix();
     DrawMeshes(cam, viewProj, sky);
+    DrawBillboards(cam, viewProj);
     DrawSprites(cam, viewProj);
     DrawTexts(cam, viewProj);
 }
@@ -618,6 +805,159 @@ void GlRenderer::DrawMeshes(const Camera& cam, const Mat4& viewProj, bool sky) {
     }
     glFrontFace(GL_CW);
     glDisable(GL_CULL_FACE);
+}
+
+// ---- world sprites -----------------------------------------------------------------------------
+
+void GlRenderer::EmitBillboard(GLuint texture, const BillboardVertex* v, std::size_t n) {
+    if (billboardBatches_.empty() || billboardBatches_.back().texture != texture) {
+        billboardBatches_.push_back({texture, static_cast<GLint>(billboardVerts_.size()), 0});
+    }
+    billboardVerts_.insert(billboardVerts_.end(), v, v + n);
+    billboardBatches_.back().count += static_cast<GLsizei>(n);
+}
+
+void GlRenderer::DrawBillboards(const Camera& cam, const Mat4& viewProj) {
+    if (SpriteRenderer::Active().empty()) return;
+    const Vec3 camPos = cam.transform().position();
+    const Vec3 camFwd = cam.transform().forward();
+    const Quat camRot = cam.transform().rotation();
+    billboardOrder_.clear();
+    for (const SpriteRenderer* s : SpriteRenderer::Active()) {
+        if (!InMask(cam.cullingMask, s->gameObject().layer) || s->color.a <= 0.0f) continue;
+        const float depth = glm::dot(s->transform().position() - camPos, camFwd);
+        if (depth < cam.nearClipPlane) continue;
+        billboardOrder_.push_back({depth, s});
+    }
+    std::sort(billboardOrder_.begin(), billboardOrder_.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first; });
+    billboardVerts_.clear();
+    billboardBatches_.clear();
+    for (const auto& [depth, s] : billboardOrder_) {
+        Vec3 o, ax, ay;
+        s->Basis(camRot, o, ax, ay);
+        const Vec4 r = s->LocalRect();
+        const float w = r.z, h = r.w;
+        if (w <= 0.0f || h <= 0.0f) continue;
+        const ui::Sprite* sp = s->sprite.get();
+        const Color base = s->color;
+        const Color top = sp ? Color{base.r * sp->color.r, base.g * sp->color.g,
+                                     base.b * sp->color.b, base.a * sp->color.a}
+                             : base;
+        const Color low = sp ? sp->bottomColor.value_or(sp->color) : Color::White();
+        const Color bottom =
+            sp ? Color{base.r * low.r, base.g * low.g, base.b * low.b, base.a * low.a} : base;
+        float mode = 0.0f, radius = 0.0f;
+        GLuint tex = whiteTexture_;
+        Vec4 uv(0, 0, 1, 1);
+        if (sp) {
+            if (sp->shape == ui::Sprite::Shape::RoundedRectangle) {
+                mode = 1.0f;
+                // Corner radii are given at the sprite's natural size.
+                radius = sp->cornerRadius * w / std::max(sp->size.x, 1e-3f);
+            } else if (sp->shape == ui::Sprite::Shape::Circle) {
+                mode = 2.0f;
+            }
+            if (sp->textureId > 0 && glIsTexture(static_cast<GLuint>(sp->textureId))) {
+                tex = static_cast<GLuint>(sp->textureId);
+                uv = sp->uvRect;
+                if (mode == 0.0f) mode = 4.0f;
+            }
+        }
+        auto vertex = [&](float ux, float uy) {
+            const Vec3 p = o + ax * (r.x + ux * w) + ay * (r.y + uy * h);
+            const Color c = Lerp(bottom, top, uy);
+            BillboardVertex v{p.x,
+                              p.y,
+                              p.z,
+                              uv.x + ux * uv.z,
+                              uv.y + (1.0f - uy) * uv.w,
+                              (ux - 0.5f) * w,
+                              (uy - 0.5f) * h,
+                              w * 0.5f,
+                              h * 0.5f,
+                              radius,
+                              mode,
+                              0,
+                              0,
+                              0,
+                              0};
+            SetColorBytes(&v.r, c);
+            return v;
+        };
+        const BillboardVertex quad[6] = {vertex(0, 0), vertex(1, 0), vertex(1, 1),
+                                         vertex(0, 0), vertex(1, 1), vertex(0, 1)};
+        EmitBillboard(tex, quad, 6);
+        ++stats_.sprites;
+
+        if (!sp || sp->icon == 0) continue;
+        if (!iconFont_ && !iconFontTried_) {
+            iconFontTried_ = true;  // a missing font is logged once, not every frame
+            iconFont_ = TextAtlas::Shared(kIconFontPath, 64.0f);
+        }
+        if (!iconFont_ || !iconFont_->Texture()) continue;
+        // The icon's UTF-8 (icons sit in the BMP).
+        std::string text;
+        const auto cp = static_cast<std::uint32_t>(sp->icon);
+        if (cp < 0x80) {
+            text += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            text += static_cast<char>(0xC0 | (cp >> 6));
+            text += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            text += static_cast<char>(0xE0 | (cp >> 12));
+            text += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            text += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+        const float em = sp->iconScale * std::min(w, h);
+        TextLayoutSettings ls;
+        ls.scale = em / iconFont_->pixelHeight();
+        glyphs_.clear();
+        iconFont_->Layout(text, ls, glyphs_);
+        if (glyphs_.empty()) continue;
+        // Centre the glyph's own box on the quad's centre.
+        Vec2 lo(glyphs_[0].x0, glyphs_[0].y0), hi(glyphs_[0].x1, glyphs_[0].y1);
+        for (const GlyphQuad& g : glyphs_) {
+            lo = glm::min(lo, Vec2(g.x0, g.y0));
+            hi = glm::max(hi, Vec2(g.x1, g.y1));
+        }
+        const Vec2 shift = Vec2(r.x + w * 0.5f, r.y + h * 0.5f) - (lo + hi) * 0.5f;
+        const Color ic{base.r * sp->iconColor.r, base.g * sp->iconColor.g, base.b * sp->iconColor.b,
+                       base.a * sp->iconColor.a};
+        for (const GlyphQuad& g : glyphs_) {
+            auto gv = [&](float x, float y, float u, float v) {
+                const Vec3 p = o + ax * (x + shift.x) + ay * (y + shift.y);
+                BillboardVertex bv{p.x, p.y, p.z, u, v, 0, 0, 0, 0, 0, 3.0f, 0, 0, 0, 0};
+                SetColorBytes(&bv.r, ic);
+                return bv;
+            };
+            const BillboardVertex glyph[6] = {
+                gv(g.x0, g.y0, g.u0, g.v1), gv(g.x1, g.y0, g.u1, g.v1), gv(g.x1, g.y1, g.u1, g.v0),
+                gv(g.x0, g.y0, g.u0, g.v1), gv(g.x1, g.y1, g.u1, g.v0), gv(g.x0, g.y1, g.u0, g.v0)};
+            EmitBillboard(iconFont_->Texture(), glyph, 6);
+        }
+    }
+    if (billboardVerts_.empty()) return;
+
+    glBindVertexArray(billboardVao_);
+    billboardBuffer_.Upload(billboardVerts_.data(),
+                            billboardVerts_.size() * sizeof(BillboardVertex));
+    glUseProgram(billboardProgram_);
+    glUniformMatrix4fv(Loc(billboardProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    SetFogUniforms(billboardProgram_, camPos);
+    glUniform1i(Loc(billboardProgram_, "uTex"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);  // signs show from both sides
+    for (const BillboardBatch& b : billboardBatches_) {
+        glBindTexture(GL_TEXTURE_2D, b.texture);
+        glDrawArrays(GL_TRIANGLES, b.first, b.count);
+        ++stats_.drawCalls;
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
 }
 
 // ---- particles and trails ----------------------------------------------------------------------

@@ -1,8 +1,9 @@
 #pragma once
 // Draws the world's render components with OpenGL 3.3 core (shaders kept to what OpenGL ES
-// 3.0 also accepts). Per camera, in depth order: the clear colour, opaque
+// 3.0 also accepts). Cameras with a target texture draw first, each into its own framebuffer;
+// then the screen cameras. Per camera, in depth order: the clear colour, opaque
 // meshes instanced per mesh, the sky where they left the view empty, blended meshes back to
-// front, trails, particles and world texts.
+// front, world sprites, trails, particles and world texts.
 // Lighting is per vertex (one directional light plus ambient), fog per pixel.
 //
 // Needs a current GL context for every call. Meshes are uploaded once per Mesh version and kept
@@ -25,6 +26,8 @@ class Camera;
 class Mesh;
 class TextMesh;
 class TextAtlas;
+class RenderTexture;
+class SpriteRenderer;
 
 struct RenderStats {
     int drawCalls = 0;
@@ -32,6 +35,7 @@ struct RenderStats {
     int culled = 0;
     int particles = 0;
     int glyphs = 0;
+    int sprites = 0;  // world sprites drawn
 };
 
 class GlRenderer {
@@ -46,9 +50,13 @@ class GlRenderer {
     // Frees every GL object (before the context goes).
     void Release();
 
-    // Draws every enabled camera into the current framebuffer of this size.
+    // Draws every enabled camera: those with a target texture into it, the others into the
+    // current framebuffer of this size.
     void Render(World& world, int width, int height);
     const RenderStats& stats() const { return stats_; }
+    // The colour texture holding what a camera last drew into this render texture; 0 before
+    // any camera did. Rows run bottom-up, as GL draws them.
+    GLuint TextureOf(const RenderTexture& texture) const;
 
   private:
     struct GpuMesh {
@@ -82,6 +90,21 @@ class GlRenderer {
         float u, v;
         std::uint8_t r, g, b, a;
     };
+    // A world sprite's vertex: the UI's shapes (distance-field edges, glyphs, textures) in 3D.
+    struct BillboardVertex {
+        float x, y, z;
+        float u, v;
+        float lx, ly;  // local units from the shape's centre
+        float hw, hh;  // half size in local units
+        float radius;  // corner radius in local units
+        float mode;    // 0 flat, 1 rounded rectangle, 2 ellipse, 3 glyph, 4 texture
+        std::uint8_t r, g, b, a;
+    };
+    struct BillboardBatch {
+        GLuint texture;
+        GLint first;
+        GLsizei count;
+    };
     struct ParticleDraw {
         Vec3 pos;
         float size;
@@ -91,11 +114,24 @@ class GlRenderer {
         float depth;
     };
 
+    // The framebuffer of a render texture, made or resized as needed; null when the driver
+    // refuses one.
+    struct GpuTarget {
+        GLuint fbo = 0, color = 0, depth = 0;
+        std::uint64_t version = 0;
+        std::weak_ptr<RenderTexture> owner;
+        bool failed = false;
+    };
+    GpuTarget* Target(const std::shared_ptr<RenderTexture>& texture);
+    void FreeTarget(GpuTarget& t);
+
     GpuMesh* Upload(const std::shared_ptr<Mesh>& mesh);
     void PurgeMeshes();
     void DrawCamera(const Camera& cam, bool first, int width, int height);
     void DrawSky(const Camera* cam);
     void DrawMeshes(const Camera& cam, const Mat4& viewProj, bool sky);
+    void DrawBillboards(const Camera& cam, const Mat4& viewProj);
+    void EmitBillboard(GLuint texture, const BillboardVertex* v, std::size_t n);
     void DrawSprites(const Camera& cam, const Mat4& viewProj);
     void DrawTexts(const Camera& cam, const Mat4& viewProj);
     void SetFogUniforms(GLuint program, const Vec3& cameraPos);
@@ -103,16 +139,22 @@ class GlRenderer {
 
     bool ready_ = false;
     GLuint meshProgram_ = 0, skyProgram_ = 0, spriteProgram_ = 0, textProgram_ = 0;
-    GLuint emptyVao_ = 0, spriteVao_ = 0, textVao_ = 0;
+    GLuint billboardProgram_ = 0;
+    GLuint emptyVao_ = 0, spriteVao_ = 0, textVao_ = 0, billboardVao_ = 0;
+    GLuint whiteTexture_ = 0;
+    gl::StreamBuffer billboardBuffer_;
     gl::StreamBuffer instanceBuffer_;
     gl::StreamBuffer spriteBuffer_;
     gl::StreamBuffer spriteIndexBuffer_{GL_ELEMENT_ARRAY_BUFFER};
     gl::StreamBuffer textBuffer_;
     gl::StreamBuffer textIndexBuffer_{GL_ELEMENT_ARRAY_BUFFER};
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
+    std::unordered_map<const RenderTexture*, GpuTarget> targets_;
     long framesSincePurge_ = 0;
     TextAtlas* font_ = nullptr;
     bool fontTried_ = false;
+    TextAtlas* iconFont_ = nullptr;
+    bool iconFontTried_ = false;
 
     // Scratch, kept between frames so that steady frames allocate nothing.
     std::vector<Instance> instances_, orderedInstances_;
@@ -124,6 +166,9 @@ class GlRenderer {
     std::vector<float> trailFractions_;
     std::vector<std::pair<float, const TextMesh*>> textOrder_;
     std::vector<GlyphQuad> glyphs_;
+    std::vector<BillboardVertex> billboardVerts_;
+    std::vector<BillboardBatch> billboardBatches_;
+    std::vector<std::pair<float, const SpriteRenderer*>> billboardOrder_;
     std::size_t spriteIndexCapacity_ = 0;  // quads the index buffer covers
     std::size_t textIndexCapacity_ = 0;
     RenderStats stats_;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <glm/gtc/matrix_transform.hpp>
 #include <string>
 
 #include "engine/base/Log.h"
@@ -12,6 +13,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiParticles.h"
 
 namespace engine {
 namespace {
@@ -154,19 +156,38 @@ void UiRenderer::Emit(GLuint texture, const Vertex* v, std::size_t n) {
 // ---- images ------------------------------------------------------------------------------------
 
 void UiRenderer::AddImage(const ui::Image& image, float alpha) {
-    const ui::Rect r = image.DrawRect();
+    Color base = Mul(image.color, image.tint);
+    base.a *= alpha;
+    AddSprite(image.transform().localToWorldMatrix(), image.DrawRect(), image.sprite.get(), base,
+              image.FillFan());
+}
+
+void UiRenderer::AddParticles(const ui::UiParticleSystem& system, float alpha) {
+    // Each particle is a square sprite about its own centre, turned by its rotation.
+    static const std::vector<Vec2> kWhole = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const Mat4 toScreen = system.transform().localToWorldMatrix();
+    const Color tint = system.tint;
+    for (const ui::UiParticle& p : system.particles()) {
+        const float size = system.SizeOf(p);
+        if (size <= 0.0f) continue;
+        Color c = Mul(system.ColorOf(p), tint);
+        c.a *= alpha;
+        const Mat4 m = glm::rotate(glm::translate(toScreen, Vec3(p.position, 0.0f)),
+                                   glm::radians(p.rotation), Vec3(0, 0, 1));
+        AddSprite(m, {-0.5f * size, -0.5f * size, size, size}, system.sprite.get(), c, kWhole);
+    }
+}
+
+void UiRenderer::AddSprite(const Mat4& toScreen, const ui::Rect& r, const ui::Sprite* sp,
+                           const Color& base, const std::vector<Vec2>& fan) {
     if (r.width <= 0.0f || r.height <= 0.0f) return;
-    const Plane plane{image.transform().localToWorldMatrix()};
+    const Plane plane{toScreen};
     const Vec2 o = plane.At(r.x, r.y);
     const Vec2 ex = plane.At(r.xMax(), r.y) - o;
     const Vec2 ey = plane.At(r.x, r.yMax()) - o;
     const float wPx = glm::length(ex), hPx = glm::length(ey);
     if (wPx <= 0.0f || hPx <= 0.0f) return;
-
-    Color base = Mul(image.color, image.tint);
-    base.a *= alpha;
     if (base.a <= 0.0f) return;
-    const ui::Sprite* sp = image.sprite.get();
     const Color top = sp ? Mul(base, sp->color) : base;
     const Color bottom = sp ? Mul(base, sp->bottomColor.value_or(sp->color)) : base;
 
@@ -188,7 +209,6 @@ void UiRenderer::AddImage(const ui::Image& image, float alpha) {
         }
     }
 
-    const std::vector<Vec2> fan = image.FillFan();
     if (fan.size() >= 3 && (top.a > 0.0f || bottom.a > 0.0f)) {
         auto vertex = [&](Vec2 u) {
             const Vec2 p = o + ex * u.x + ey * u.y;
@@ -215,7 +235,7 @@ void UiRenderer::AddImage(const ui::Image& image, float alpha) {
         }
     }
     if (sp && sp->icon != 0 && !fan.empty()) {
-        AddIcon(sp->icon, plane.m, r.center(), sp->iconScale * std::min(r.width, r.height),
+        AddIcon(sp->icon, toScreen, r.center(), sp->iconScale * std::min(r.width, r.height),
                 Mul(base, sp->iconColor));
     }
 }
@@ -278,16 +298,25 @@ void UiRenderer::AddRawImage(const ui::RawImage& image, float alpha) {
     c.a *= alpha;
     if (c.a <= 0.0f) return;
     const Plane plane{image.transform().localToWorldMatrix()};
-    const bool textured = image.textureId > 0 && glIsTexture(static_cast<GLuint>(image.textureId));
-    const GLuint tex = textured ? static_cast<GLuint>(image.textureId) : white_;
+    GLuint tex = white_;
+    bool textured = false;
+    // A render texture's rows run bottom-up, the other way round from a picture's.
+    bool bottomUp = false;
+    if (image.texture) {
+        tex = renderTextureLookup ? renderTextureLookup(*image.texture) : 0;
+        if (tex == 0) return;  // not drawn into yet
+        textured = bottomUp = true;
+    } else if (image.textureId > 0 && glIsTexture(static_cast<GLuint>(image.textureId))) {
+        tex = static_cast<GLuint>(image.textureId);
+        textured = true;
+    }
     const float mode = textured ? 4.0f : 0.0f;
     const Vec4 uv = image.uvRect;
     const std::uint8_t cr = ToByte(c.r), cg = ToByte(c.g), cb = ToByte(c.b), ca = ToByte(c.a);
     auto vtx = [&](float ux, float uy) {
         const Vec2 p = plane.At(r.x + ux * r.width, r.y + uy * r.height);
-        return Vertex{
-            p.x, p.y, uv.x + ux * uv.z, uv.y + (1.0f - uy) * uv.w, 0, 0, 0, 0, 0, mode, cr, cg,
-            cb,  ca};
+        const float v = bottomUp ? uv.y + uy * uv.w : uv.y + (1.0f - uy) * uv.w;
+        return Vertex{p.x, p.y, uv.x + ux * uv.z, v, 0, 0, 0, 0, 0, mode, cr, cg, cb, ca};
     };
     const Vertex v[6] = {vtx(0, 0), vtx(1, 0), vtx(1, 1), vtx(0, 0), vtx(1, 1), vtx(0, 1)};
     Emit(tex, v, 6);
@@ -375,6 +404,8 @@ void UiRenderer::Draw(World& /*world: the canvases register themselves*/, int sc
             AddText(*txt, e.alpha);
         } else if (const auto* raw = dynamic_cast<const ui::RawImage*>(e.graphic)) {
             AddRawImage(*raw, e.alpha);
+        } else if (const auto* ps = dynamic_cast<const ui::UiParticleSystem*>(e.graphic)) {
+            AddParticles(*ps, e.alpha);
         }
     }
     if (verts_.empty()) return;

@@ -1,13 +1,15 @@
 #pragma once
 // Draws the UI model over the 3D view: every canvas's images (plain, gradient, rounded or round
 // shapes, textures, icon glyphs, with horizontal, vertical or radial fill), texts (colour runs,
-// alignment, wrapping, bold, the icon font) and raw images, in the event system's draw order,
+// alignment, wrapping, bold, the icon font), raw images and UI particles, in the event system's
+// draw order,
 // with the canvas groups' alpha. One vertex stream a frame, one draw call per texture change.
 //
 // Needs a current GL context for every call; the desktop renderer calls Draw after the 3D pass.
 #include <epoxy/gl.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,11 +20,15 @@
 namespace engine {
 
 class World;
+class RenderTexture;
 
 namespace ui {
 class Image;
 class Text;
 class RawImage;
+class UiParticleSystem;
+struct Rect;
+struct Sprite;
 }  // namespace ui
 
 class UiRenderer {
@@ -40,6 +46,10 @@ class UiRenderer {
     // Draws the UI of the running world into the current framebuffer of this size (the
     // canvases' screen, in pixels). Leaves depth test, culling and blending as it found them.
     void Draw(World& world, int screenW, int screenH);
+
+    // Finds the GL texture of a render texture (the desktop backend asks its 3D renderer);
+    // raw images showing one draw nothing until it has one.
+    std::function<GLuint(const RenderTexture&)> renderTextureLookup;
 
     int lastDrawCalls() const { return drawCalls_; }
     std::size_t lastVertexCount() const { return verts_.size(); }
@@ -61,6 +71,11 @@ class UiRenderer {
     };
 
     void AddImage(const ui::Image& image, float alpha);
+    void AddParticles(const ui::UiParticleSystem& system, float alpha);
+    // A sprite (or a plain colour) over rectangle r of a plane mapped to the screen by
+    // toScreen, covering the triangle fan `fan` of r's unit square.
+    void AddSprite(const Mat4& toScreen, const ui::Rect& r, const ui::Sprite* sp, const Color& base,
+                   const std::vector<Vec2>& fan);
     void AddText(const ui::Text& text, float alpha);
     void AddRawImage(const ui::RawImage& image, float alpha);
     void AddIcon(char32_t icon, const Mat4& toScreen, Vec2 center, float em, const Color& color);

@@ -96,6 +96,7 @@ bool DesktopBackend::Init(const BackendSettings& settings) {
         Close();
         return false;
     }
+    ui_.renderTextureLookup = [this](const RenderTexture& t) { return renderer_.TextureOf(t); };
     if (!renderer_.Init() || !ui_.Init()) {
         Log::Error("desktop: the renderer could not start (see the shader messages above)");
         Close();

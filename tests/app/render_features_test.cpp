@@ -1,0 +1,243 @@
+// Window tests of what the GL backend draws for the newer render pieces: a second camera's
+// picture inside a UI rectangle, sprites in the world, UI particles over the UI. They read the
+// frame back from the GL back buffer, so they need a display (xvfb-run) and skip without one.
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/backend/sdl/DesktopBackend.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/CameraView.h"
+#include "engine/ui/Ui.h"
+#include "engine/ui/UiParticles.h"
+
+namespace {
+
+using namespace engine;
+
+bool HaveDisplay() {
+    const char* d = std::getenv("DISPLAY");
+    return d && *d;
+}
+
+struct Pixel {
+    int r, g, b;
+    bool Red() const { return r > 150 && g < 90 && b < 90; }
+    bool Green() const { return g > 150 && r < 90 && b < 90; }
+    bool Blue() const { return b > 150 && r < 90 && g < 120; }
+    bool White() const { return r > 220 && g > 220 && b > 220; }
+};
+
+// Runs frames, then draws the last one again into the back buffer and reads it (origin at the
+// bottom left, as the pointer). MARROW_RENDER_FEATURES_OUT=dir keeps a picture of each to look at.
+class Frame {
+  public:
+    Frame(Engine& eng, DesktopBackend& backend, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            backend.PollEvents();
+            eng.Frame(1.0f / 30.0f, static_cast<double>(i) / 30.0);
+            backend.Present(eng);
+        }
+        if (const char* dir = std::getenv("MARROW_RENDER_FEATURES_OUT")) {
+            const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+            backend.WriteScreenshot(eng.world(), std::string(dir) + "/" + test->name() + ".png");
+        }
+        w_ = Screen::width();
+        h_ = Screen::height();
+        backend.renderer().Render(eng.world(), w_, h_);
+        backend.uiRenderer().Draw(eng.world(), w_, h_);
+        glFinish();
+        rgba_.resize(static_cast<std::size_t>(w_) * static_cast<std::size_t>(h_) * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 0, w_, h_, GL_RGBA, GL_UNSIGNED_BYTE, rgba_.data());
+    }
+    Pixel At(float x, float y) const {
+        const auto px = static_cast<std::size_t>(std::clamp(static_cast<int>(x), 0, w_ - 1));
+        const auto py = static_cast<std::size_t>(std::clamp(static_cast<int>(y), 0, h_ - 1));
+        const unsigned char* p = &rgba_[(py * static_cast<std::size_t>(w_) + px) * 4];
+        return {p[0], p[1], p[2]};
+    }
+
+  private:
+    int w_ = 0, h_ = 0;
+    std::vector<unsigned char> rgba_;
+};
+
+std::shared_ptr<Material> Flat(Color c) {
+    auto m = std::make_shared<Material>();
+    m->color = c;
+    m->unlit = 1.0f;
+    return m;
+}
+
+GameObject& Cube(const char* name, Vec3 at, float size, Color c, int layer = 0) {
+    GameObject& go = GameObject::Create(name);
+    go.transform().SetPosition(at);
+    go.transform().SetLocalScale(Vec3(size));
+    go.layer = layer;
+    auto& r = go.AddComponent<MeshRenderer>();
+    r.mesh = Mesh::Box();
+    r.sharedMaterial = Flat(c);
+    return go;
+}
+
+Camera& SolidCamera(const char* name, Vec3 at, Color background, unsigned mask) {
+    GameObject& go = GameObject::Create(name);
+    go.transform().SetPosition(at);
+    auto& cam = go.AddComponent<Camera>();
+    cam.clearFlags = CameraClearFlags::SolidColor;
+    cam.backgroundColor = background;
+    cam.cullingMask = mask;
+    return cam;
+}
+
+class RenderFeatures : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!HaveDisplay()) GTEST_SKIP() << "no DISPLAY; run under xvfb-run";
+        BackendSettings s;
+        s.width = 360;
+        s.height = 640;
+        ASSERT_TRUE(backend.Init(s)) << "no GL 3.3 core window";
+        RenderSettings::fog = false;
+    }
+    Engine eng;
+    DesktopBackend backend;
+};
+
+TEST_F(RenderFeatures, ASecondCamerasPictureShowsInsideAUiRectangleInDrawOrder) {
+    const Color blue{0.1f, 0.2f, 0.9f, 1.0f};
+    SolidCamera("GameCamera", {0, 0, 0}, blue, ~(1u << 8));
+    // A red cube in the upper half of the gallery camera's view, on a layer only it sees.
+    Cube("Robot", {100, 1.5f, 10}, 2.0f, Color{0.9f, 0.1f, 0.1f, 1.0f}, 8);
+    Camera& gallery = SolidCamera("GalleryCamera", {100, 0, 0}, Color::Black(), 1u << 8);
+
+    GameObject& canvas = ui::CreateUiObject("Canvas", nullptr);
+    canvas.AddComponent<ui::Canvas>();
+    GameObject& panel = ui::CreateUiObject("Panel", &canvas.transform());
+    ui::RectOf(panel).sizeDelta = {900, 1200};
+    panel.AddComponent<ui::Image>().color = Color::White();
+    GameObject& viewGo = ui::CreateUiObject("EnemyView", &panel.transform());
+    ui::RectOf(viewGo).sizeDelta = {600, 600};
+    viewGo.AddComponent<ui::CameraView>().camera = &gallery;
+    // A badge over the view's top right corner.
+    GameObject& badge = ui::CreateUiObject("Badge", &panel.transform());
+    ui::RectOf(badge).anchoredPosition = {300, 300};
+    ui::RectOf(badge).sizeDelta = {100, 100};
+    badge.AddComponent<ui::Image>().color = Color{0.1f, 0.9f, 0.1f, 1.0f};
+
+    const Frame f(eng, backend, 3);
+    // The canvas scales by 1/3: the view spans 200 px around the centre (180, 320).
+    const ui::Rect view = ui::RectOf(viewGo).screenRect();
+    EXPECT_NEAR(view.width, 200.0f, 0.5f);
+    const auto in = [&](float u, float v) {
+        return f.At(view.x + u * view.width, view.y + v * view.height);
+    };
+    EXPECT_TRUE(in(0.5f, 0.65f).Red()) << "the robot, upright";
+    EXPECT_FALSE(in(0.5f, 0.25f).Red()) << "below the robot";
+    EXPECT_FALSE(in(0.5f, 0.25f).White());
+    EXPECT_TRUE(in(0.995f, 0.995f).Green()) << "the badge draws over the view";
+    EXPECT_TRUE(f.At(view.x - 20, view.center().y).White()) << "the panel around the view";
+    EXPECT_TRUE(f.At(5, 5).Blue()) << "the game camera's screen";
+    EXPECT_GT(backend.renderer().TextureOf(*gallery.targetTexture), 0u);
+}
+
+TEST_F(RenderFeatures, SpritesFaceTheCameraAreCutToTheirShapeAndHideBehindSolids) {
+    SolidCamera("GameCamera", {0, 0, 0}, Color{0.1f, 0.2f, 0.9f, 1.0f}, ~0u);
+    auto disc = std::make_shared<ui::Sprite>();
+    disc->shape = ui::Sprite::Shape::Circle;
+    disc->color = Color{0.9f, 0.1f, 0.1f, 1.0f};
+    GameObject& pic = GameObject::Create("SkillPicture");
+    pic.transform().SetPosition({0, 0, 10});
+    pic.transform().SetEulerAngles({0, 70, 0});  // turned away: still faces the camera
+    auto& s = pic.AddComponent<SpriteRenderer>();
+    s.sprite = disc;
+    s.size = {4, 4};
+    // A second picture hidden behind a grey box.
+    Cube("Wall", {2, 0, 8}, 2.0f, Color{0.5f, 0.5f, 0.5f, 1.0f});
+    GameObject& hidden = GameObject::Create("Hidden");
+    hidden.transform().SetPosition({3, 0, 12});  // straight behind the wall
+    hidden.AddComponent<SpriteRenderer>().sprite = disc;
+
+    // A rounded card with an icon glyph on it, as a skill picture on a gate.
+    auto card = std::make_shared<ui::Sprite>();
+    card->shape = ui::Sprite::Shape::RoundedRectangle;
+    card->cornerRadius = 20.0f;
+    card->color = Color{0.1f, 0.8f, 0.1f, 1.0f};
+    card->icon = 0xf013;  // the icon font's cog
+    card->iconColor = Color::White();
+    card->iconScale = 0.8f;
+    GameObject& skill = GameObject::Create("SkillCard");
+    skill.transform().SetPosition({-1.5f, 4, 10});
+    auto& cardRenderer = skill.AddComponent<SpriteRenderer>();
+    cardRenderer.sprite = card;
+    cardRenderer.size = {2, 2};
+
+    const Frame f(eng, backend, 2);
+    Camera& cam = *Camera::main();
+    int green = 0, white = 0;
+    const Vec3 lo = cam.WorldToScreenPoint({-2.6f, 2.9f, 10}),
+               hi = cam.WorldToScreenPoint({-0.4f, 5.1f, 10});
+    for (float y = lo.y; y < hi.y; y += 1.0f) {
+        for (float x = lo.x; x < hi.x; x += 1.0f) {
+            const Pixel p = f.At(x, y);
+            green += p.Green() ? 1 : 0;
+            white += p.White() ? 1 : 0;
+        }
+    }
+    EXPECT_GT(green, 200) << "the card";
+    EXPECT_GT(white, 100) << "its icon";
+    const Vec3 c = cam.WorldToScreenPoint({0, 0, 10});
+    EXPECT_TRUE(f.At(c.x, c.y).Red());
+    // The quad's corner lies outside the disc.
+    const Vec3 corner = cam.WorldToScreenPoint({1.9f, 1.9f, 10});
+    EXPECT_TRUE(f.At(corner.x, corner.y).Blue());
+    const Vec3 behind = cam.WorldToScreenPoint({3, 0, 12});
+    const Pixel wall = f.At(behind.x, behind.y);
+    EXPECT_FALSE(wall.Red());
+    EXPECT_NEAR(wall.r, 128, 20);
+    EXPECT_EQ(backend.renderer().stats().sprites, 3);
+}
+
+TEST_F(RenderFeatures, UiParticlesDrawInTheCanvasOrder) {
+    SolidCamera("GameCamera", {0, 0, 0}, Color{0.1f, 0.2f, 0.9f, 1.0f}, ~0u);
+    GameObject& canvas = ui::CreateUiObject("Hud", nullptr);
+    canvas.AddComponent<ui::Canvas>().sortingOrder = 0;
+    GameObject& panel = ui::CreateUiObject("Panel", &canvas.transform());
+    ui::RectOf(panel).StretchToParent();
+    panel.AddComponent<ui::Image>().color = Color::White();
+    GameObject& top = ui::CreateUiObject("Effects", nullptr);
+    top.AddComponent<ui::Canvas>().sortingOrder = 10;
+    GameObject& burst = ui::CreateUiObject("CoinBurst", &top.transform());
+    ui::RectOf(burst).StretchToParent();
+    auto& fx = burst.AddComponent<ui::UiParticleSystem>();
+    fx.color = Color{0.9f, 0.1f, 0.1f, 1.0f};
+    fx.startSpeed = 0.0f;
+    fx.startSize = 150.0f;
+    fx.startLifetime = 10.0f;
+    fx.Burst(1, {180, 320});
+
+    const Frame over(eng, backend, 2);
+    EXPECT_TRUE(over.At(180, 320).Red());
+    EXPECT_TRUE(over.At(180, 380).White());  // 150 canvas units are 50 pixels
+    // Put under the panel's canvas, the panel hides it.
+    top.GetComponent<ui::Canvas>()->sortingOrder = -1;
+    const Frame under(eng, backend, 1);
+    EXPECT_TRUE(under.At(180, 320).White());
+}
+
+}  // namespace
