@@ -99,6 +99,8 @@ int ParseOptions(int argc, char** argv, AppOptions& o) {
     app.add_option("--window", o.window, "Window size WxH (default 720x1280)");
     app.add_flag("--fullscreen", o.fullscreen, "Start in full screen");
     app.add_flag("--demo", o.demo, "Open the engine demo scene instead of the game");
+    app.add_flag("--fixed-step", o.fixedStep,
+                 "In a window too, every frame covers a fixed 1/30 s (repeatable runs)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

@@ -16,6 +16,7 @@ struct AppOptions {
     std::string window = "720x1280";
     bool fullscreen = false;
     bool demo = false;
+    bool fixedStep = false;  // a window run on the engine clock
     int windowWidth = 720;
     int windowHeight = 1280;
 };

@@ -135,6 +135,7 @@ int Run(const AppOptions& o) {
     settings.height = o.windowHeight;
     settings.fullscreen = o.fullscreen;
     settings.screenshotPath = o.screenshot;
+    settings.fixedStep = o.fixedStep;
     settings.title = "Marrow";
 
     std::unique_ptr<engine::Backend> backend;

@@ -48,7 +48,7 @@ int Shots(const fs::path& dir) {
                                            std::string(content::world::kEnvironmentNames[2]),
                                            content::world::kRunnerLab};
     for (std::size_t i = 0; i < envs.size(); ++i) {
-        for (float d : {20.0f, 420.0f, 1e5f}) {
+        for (float d : {0.0f, 420.0f, 1e5f}) {
             engine::Engine eng;
             Prepare();
             content::world::BuildTrackView(envs[i], static_cast<int>(i), d);

@@ -4,7 +4,6 @@
 #include <stb/stb_image.h>
 
 #include <array>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -71,13 +70,12 @@ class Cli : public ::testing::Test {
     fs::path dir;
 };
 
-TEST_F(Cli, HeadlessRunIsQuickAndExitsZero) {
-    const auto start = std::chrono::steady_clock::now();
+// How fast a run goes is for the benchmarks; a hang is caught by the test's time limit.
+TEST_F(Cli, HeadlessRunIsQuietAndExitsZero) {
     const Result r = RunMarrow("--headless --frames 300 --seed 1 " + DataDir());
-    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start);
     EXPECT_EQ(r.code, 0) << r.out;
-    // Generous for a sanitizer build; the optimised build takes a small fraction of this.
-    EXPECT_LT(seconds.count(), 20.0);
+    EXPECT_EQ(r.out, "") << "a clean run prints nothing at the warning level";
+    EXPECT_EQ(Count(ReadFile(dir / "analytics.jsonl"), "\"event\":\"Game_Open\""), 1);
 }
 
 TEST_F(Cli, FirstStartOfControlVariantShowsIntroOnce) {
@@ -130,15 +128,14 @@ TEST_F(Cli, BadInputGivesOneLineAndExitTwo) {
     }
 }
 
-// A frame of the loading scene, drawn in a real window: the gold bar and its percentage.
-// Frame 8 is early in the bar's fake phase at 30 frames a second, and still inside the
-// loading scene when frames take ten times as long (a busy machine, the sanitizer build).
+// A frame of the loading scene, drawn in a real window on the engine clock: frame 8 is early
+// in the bar's fake phase however long the frames take to draw.
 TEST_F(Cli, LoadingScreenshotShowsBarAndPercentage) {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) GTEST_SKIP() << "no DISPLAY; run under xvfb-run";
     const fs::path png = dir / "loading.png";
-    const Result r =
-        RunMarrow("--frames 8 --screenshot " + png.string() + " " + DataDir(), kWindowEnv);
+    const Result r = RunMarrow(
+        "--fixed-step --frames 8 --screenshot " + png.string() + " " + DataDir(), kWindowEnv);
     ASSERT_EQ(r.code, 0) << r.out;
     int w = 0, h = 0, n = 0;
     unsigned char* px = stbi_load(png.string().c_str(), &w, &h, &n, 3);
@@ -160,9 +157,9 @@ TEST_F(Cli, LoadingScreenshotShowsBarAndPercentage) {
 TEST_F(Cli, HelpListsEveryOption) {
     const Result r = RunMarrow("--help");
     EXPECT_EQ(r.code, 0);
-    for (const char* opt :
-         {"--headless", "--frames", "--seed", "--data-dir", "--input", "--log-level", "--variant",
-          "--dump-prefs", "--import-prefs", "--screenshot", "--window", "--fullscreen", "--demo"}) {
+    for (const char* opt : {"--headless", "--frames", "--seed", "--data-dir", "--input",
+                            "--log-level", "--variant", "--dump-prefs", "--import-prefs",
+                            "--screenshot", "--window", "--fullscreen", "--demo", "--fixed-step"}) {
         EXPECT_THAT(r.out, ::testing::HasSubstr(opt));
     }
 }

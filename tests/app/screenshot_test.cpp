@@ -299,11 +299,9 @@ TEST(DesktopWindow, ResizingTheWindowResizesTheScreen) {
     settings.height = 960;
     ASSERT_TRUE(backend.Init(settings));
     EXPECT_EQ(engine::Screen::width(), 540);
+    // SDL waits for the display to apply the size; the next frame's events report it.
     SDL_SetWindowSize(backend.window(), 600, 900);
-    for (int i = 0; i < 50 && engine::Screen::width() != 600; ++i) {
-        ASSERT_TRUE(Step(eng, backend));
-        SDL_Delay(5);
-    }
+    ASSERT_TRUE(Step(eng, backend));
     EXPECT_EQ(engine::Screen::width(), 600);
     EXPECT_EQ(engine::Screen::height(), 900);
 }

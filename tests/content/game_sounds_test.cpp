@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -131,17 +130,6 @@ TEST(GameSounds, SharedAndDeterministic) {
     // Different clips are not the same noise or tone under another name.
     EXPECT_NE(content::SynthesizeClip("whoosh")->samples,
               content::SynthesizeClip("swoosh")->samples);
-}
-
-TEST(GameSounds, RenderingEverythingIsQuick) {
-    const auto start = std::chrono::steady_clock::now();
-    for (const std::string& name : content::SynthesizedClipNames())
-        (void)content::RenderSynthesizedClip(name);
-    const double ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    // Generous: a debug or sanitizer build is several times slower than release.
-    EXPECT_LT(ms, 2000.0);
-    RecordProperty("render_all_ms", std::to_string(ms));
 }
 
 }  // namespace

@@ -334,11 +334,11 @@ GameObject& BuildWater(Transform* parent) {
             const float z0 = -half + 600.0f + 2 * half * static_cast<float>(j) / n;
             const float z1 = -half + 600.0f + 2 * half * static_cast<float>(j + 1) / n;
             b.AddTopQuad({x0, y, z0}, {x0, y, z1}, {x1, y, z1}, {x1, y, z0},
-                         (i + j) % 2 == 0 ? Color::Hex(0x2f9fd0) : Color::Hex(0x34a6d6));
+                         (i + j) % 2 == 0 ? Color::Hex(0x2a86c2) : Color::Hex(0x2e8dc8));
         }
     }
     auto mat = Material::Create("Water", Color::White());
-    mat->emission = Color::Hex(0x0a2a3a);
+    mat->emission = Color::Hex(0x061a2a);
     BatchObject("Surface", &water.transform(), b, mat);
     water.SetActive(false);
     return water;

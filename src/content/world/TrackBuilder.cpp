@@ -37,13 +37,15 @@ std::vector<Vec3> TurtlePath(const std::vector<TurtleStep>& steps) {
 TrackContext::TrackContext(const BezierPath& p, Transform& r, Transform& d, std::uint64_t seed)
     : path(p), root(r), decor(d), rng(seed) {
     chunks_.resize(static_cast<std::size_t>(std::ceil(p.length() / kChunkLength)) + 1);
-    for (float s = 0.0f; s <= p.length(); s += 6.0f) samples_.push_back(At(s));
+    for (float s = -kStartApron; s <= p.length(); s += 6.0f) samples_.push_back(At(s));
 }
 
 Vec3 TrackContext::At(float distance, float lateral, float y) const {
-    // The path wraps at its length: stay just inside the end.
+    // The path wraps at its length: stay just inside the end. Before the start it runs on
+    // straight, for the apron behind the runner's first spot.
     const float d = std::clamp(distance, 0.0f, path.length() - 0.01f);
-    const Vec3 p = path.GetPointAtDistance(d);
+    const Vec3 p = path.GetPointAtDistance(d) +
+                   (distance < 0.0f ? path.GetDirectionAtDistance(0.0f) * distance : Vec3(0.0f));
     return p + RotationAt(d) * Vec3(lateral, y, 0.0f);
 }
 
@@ -148,11 +150,11 @@ void BuildFloor(const TrackSpec& spec, TrackContext& ctx, Transform& floorRoot) 
         b(static_cast<std::size_t>(chunkCount));
     const float w = kTrackHalfWidth;
     int tile = 0;
-    for (float d = 0.0f; d < len; d += step, ++tile) {
+    for (float d = -kStartApron; d < len; d += step, ++tile) {
         const float e = std::min(d + step, len - 0.01f);
         if (spec.gapUnderJump && InJump(spec, d, -4.0f, -4.0f)) continue;
-        const auto c =
-            static_cast<std::size_t>(std::min(chunkCount - 1, static_cast<int>(d / kChunkLength)));
+        const auto c = static_cast<std::size_t>(
+            std::clamp(static_cast<int>(d / kChunkLength), 0, chunkCount - 1));
         const Vec3 l0 = ctx.At(d, -w), r0 = ctx.At(d, w), c0 = ctx.At(d);
         const Vec3 l1 = ctx.At(e, -w), r1 = ctx.At(e, w), c1 = ctx.At(e);
         const bool odd = (tile / 2) % 2 == 1;

@@ -19,6 +19,8 @@ namespace content::world {
 
 inline constexpr float kTrackHalfWidth = 9.0f;
 inline constexpr float kChunkLength = 60.0f;
+// Floor laid behind the path's start, so the start screen shows track behind the runner.
+inline constexpr float kStartApron = 36.0f;
 
 // Points from a turtle walk: start at the origin heading +Z, then for each step turn by
 // `turn` degrees (positive to the right) and walk `length`.

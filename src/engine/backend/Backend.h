@@ -17,6 +17,9 @@ struct BackendSettings {
     bool fullscreen = false;
     std::string title;           // the window caption; the app names itself
     std::string screenshotPath;  // when set, the last frame is written there as PNG
+    // A window run on the engine clock: every frame covers 1 / target frame rate of game and
+    // real time, whatever the wall clock did, so a window run repeats as a headless one does.
+    bool fixedStep = false;
 };
 
 class Backend {

@@ -147,8 +147,8 @@ using namespace physics_bullet;
 namespace {
 // The current engine's layer names.
 struct LayerTable {
-    std::array<std::string, 32> names{"Default", "TransparentFX", "Ignore Raycast", "", "Water",
-                                      "UI"};
+    std::array<std::string, 32> names{"Default", "TransparentFX", "Ignore Raycast",
+                                      "",        "Water",         "UI"};
 };
 
 std::array<std::string, 32>& LayerNames() {

@@ -140,6 +140,32 @@ TEST_F(LifecycleTest, DestroyAtEndOfFrameAndHandlesReadEmpty) {
     EXPECT_EQ(journal.back(), "child.OnDestroy");
 }
 
+// Destruction switches every live component off before it is destroyed, children before
+// parents; a component that was never on hears OnDestroy alone, one that never woke nothing.
+TEST_F(LifecycleTest, DestroyDisablesBeforeDestroying) {
+    auto& parent = engine::GameObject::Create("p");
+    parent.AddComponent<Recorder>(&journal, "p");
+    auto& off = parent.AddComponent<Recorder>(&journal, "off");
+    auto& child = engine::GameObject::Create("c", &parent.transform());
+    child.AddComponent<Recorder>(&journal, "c");
+    auto& asleep = engine::GameObject::Create("asleep", &parent.transform());
+    asleep.SetActive(false);
+    asleep.AddComponent<Recorder>(&journal, "asleep");
+    Frames(1);
+    off.SetEnabled(false);
+    journal.clear();
+    engine::Destroy(parent);
+    EXPECT_THAT(journal, ElementsAre("c.OnDisable", "c.OnDestroy", "p.OnDisable", "p.OnDestroy",
+                                     "off.OnDestroy"));
+
+    // A component destroyed on its own goes the same way.
+    auto& go = engine::GameObject::Create("solo");
+    auto& r = go.AddComponent<Recorder>(&journal, "solo");
+    journal.clear();
+    engine::Destroy(r);
+    EXPECT_THAT(journal, ElementsAre("solo.OnDisable", "solo.OnDestroy"));
+}
+
 TEST_F(LifecycleTest, DelayedDestroyWaitsScaledTime) {
     auto& go = engine::GameObject::Create("d");
     engine::Ref<engine::GameObject> handle(go);

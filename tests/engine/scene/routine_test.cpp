@@ -137,13 +137,38 @@ TEST_F(RoutineTest, OneFrameWaitStartedInAFrameResumesInTheNextFrame) {
                                         "time resume@2", "routine resume@3"}));
 }
 
+// A routine that never ends on its own: only the owner's destruction can stop it, whether the
+// object goes or just the component.
 TEST_F(RoutineTest, DestroyedOwnerStopsRoutine) {
-    auto& go = engine::GameObject::Create();
-    auto& s = go.AddComponent<Seq>();
-    s.StartCoroutine(s.Frames3());
-    engine::Destroy(go);
-    Frames(3);
-    EXPECT_EQ(world().RoutineCount(), 0u);
+    struct Forever : engine::Component {
+        int* ticks = nullptr;
+        engine::Routine Tick() {
+            for (;;) {
+                ++*ticks;
+                co_await engine::NextFrame{};
+            }
+        }
+    };
+    for (const bool componentOnly : {false, true}) {
+        SCOPED_TRACE(componentOnly ? "component destroyed" : "object destroyed");
+        int ticks = 0;
+        auto& go = engine::GameObject::Create();
+        auto& f = go.AddComponent<Forever>();
+        f.ticks = &ticks;
+        f.StartCoroutine(f.Tick());
+        Frames(2);
+        EXPECT_EQ(ticks, 3);
+        EXPECT_EQ(world().RoutineCount(), 1u);
+        if (componentOnly) {
+            engine::Destroy(f);
+        } else {
+            engine::Destroy(go);
+        }
+        Frames(3);
+        EXPECT_EQ(ticks, 3);
+        EXPECT_EQ(world().RoutineCount(), 0u);
+        if (componentOnly) engine::Destroy(go);
+    }
 }
 
 }  // namespace

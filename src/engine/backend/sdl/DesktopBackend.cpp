@@ -108,6 +108,7 @@ bool DesktopBackend::Init(const BackendSettings& settings) {
     counterStart_ = SDL_GetPerformanceCounter();
     frequency_ = static_cast<double>(SDL_GetPerformanceFrequency());
     lastFrameStart_ = -1.0;
+    frames_ = 0;
     nextDeadline_ = 0.0;
     quit_ = false;
     shutDown_ = false;
@@ -186,7 +187,8 @@ void DesktopBackend::UpdateScreenSize() {
 // =================================================================================================
 
 bool DesktopBackend::PollEvents() {
-    workStart_ = RealNow();
+    workStart_ = WallNow();
+    ++frames_;
     if (!window_) return false;
     int winW = 1, winH = 1;
     SDL_GetWindowSize(window_, &winW, &winH);
@@ -261,15 +263,22 @@ void DesktopBackend::DispatchPause(bool paused) {
 // Clock and frames
 // =================================================================================================
 
-double DesktopBackend::RealNow() {
+double DesktopBackend::WallNow() const {
     if (counterStart_ == 0) return 0.0;
     return static_cast<double>(SDL_GetPerformanceCounter() - counterStart_) / frequency_;
 }
 
+double DesktopBackend::RealNow() {
+    if (settings_.fixedStep)
+        return static_cast<double>(frames_) / std::max(Time::targetFrameRate(), 1);
+    return WallNow();
+}
+
 float DesktopBackend::FrameDelta() {
-    const double now = RealNow();
+    const double now = WallNow();
     const double fps = std::max(Time::targetFrameRate(), 1);
-    const double dt = lastFrameStart_ < 0.0 ? 1.0 / fps : now - lastFrameStart_;
+    const double dt =
+        lastFrameStart_ < 0.0 || settings_.fixedStep ? 1.0 / fps : now - lastFrameStart_;
     lastFrameStart_ = now;
     return static_cast<float>(dt);
 }
@@ -289,12 +298,12 @@ void DesktopBackend::Present(Engine& engine) {
         mixSystem_ = sys;
         if (audioDevice_ != 0) SDL_UnlockAudioDevice(audioDevice_);
     }
-    const double drawStart = RealNow();
+    const double drawStart = WallNow();
     DrawFrame(engine.world());
-    const double drawEnd = RealNow();
+    const double drawEnd = WallNow();
     SDL_GL_SwapWindow(window_);
 
-    const double now = RealNow();
+    const double now = WallNow();
     if (frameTimes_.size() < kKeptFrameTimes) {
         frameTimes_.push_back({static_cast<float>((now - workStart_) * 1000.0),
                                static_cast<float>((drawEnd - drawStart) * 1000.0),

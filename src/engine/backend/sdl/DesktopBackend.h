@@ -106,6 +106,8 @@ class DesktopBackend final : public Backend {
     std::uint64_t counterStart_ = 0;
     double frequency_ = 1.0;
     double lastFrameStart_ = -1.0;
+    double WallNow() const;  // the wall clock, for pacing and frame timings
+    long frames_ = 0;        // frames begun, for the fixed step's clock
     double workStart_ = 0.0;
     double nextDeadline_ = 0.0;
     std::vector<FrameTiming> frameTimes_;
