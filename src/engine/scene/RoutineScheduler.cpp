@@ -220,7 +220,8 @@ void RoutineScheduler::Enqueue(std::uint32_t index) {
 
 void RoutineScheduler::TakeDue(TimeHeap& heap, double now, std::int64_t frame,
                                std::vector<Ticket>& due) {
-    std::vector<Timed> notYet;  // due by the clock but suspended in this very frame
+    std::vector<Timed>& notYet = notYet_;  // due by the clock but suspended in this very frame
+    notYet.clear();
     while (!heap.empty() && heap.top().until <= now + 1e-9) {
         const Timed top = heap.top();
         heap.pop();
@@ -239,8 +240,11 @@ void RoutineScheduler::TakeDue(TimeHeap& heap, double now, std::int64_t frame,
 }
 
 void RoutineScheduler::RunDue() {
+    if (running_) return;  // not re-entered: the walk's lists are shared
+    running_ = true;
     const std::int64_t frame = Time::frameCount();
-    std::vector<Ticket> due;
+    std::vector<Ticket>& due = dueTickets_;
+    due.clear();
     while (!nextFrame_.empty() && nextFrame_.front().frame < frame) {
         if (Current(nextFrame_.front())) due.push_back(nextFrame_.front());
         nextFrame_.pop_front();
@@ -249,17 +253,14 @@ void RoutineScheduler::RunDue() {
     TakeDue(real_, Time::realtimeAsDouble(), frame, due);
     // Conditions are tested in start order together with the rest; routines that suspend on a
     // condition during this walk land in a fresh list, tested from the next frame on.
-    std::vector<Polled> polled;
+    std::vector<Polled>& polled = testing_;
+    polled.clear();
     polled.swap(polled_);
-    std::vector<Polled> keep;
-    struct Entry {
-        Ticket ticket;
-        std::size_t polled;  // index into `polled`, or npos
-    };
-    constexpr std::size_t npos = static_cast<std::size_t>(-1);
-    std::vector<Entry> walk;
-    walk.reserve(due.size() + polled.size());
-    for (const Ticket& t : due) walk.push_back({t, npos});
+    std::vector<Polled>& keep = notReady_;
+    keep.clear();
+    std::vector<Due>& walk = walk_;
+    walk.clear();
+    for (const Ticket& t : due) walk.push_back({t, kNotPolled});
     for (std::size_t i = 0; i < polled.size(); ++i) {
         const Ticket& t = polled[i].ticket;
         if (!Current(t)) continue;
@@ -269,13 +270,13 @@ void RoutineScheduler::RunDue() {
             walk.push_back({t, i});
         }
     }
-    auto byOrder = [](const Entry& a, const Entry& b) { return a.ticket.order < b.ticket.order; };
+    auto byOrder = [](const Due& a, const Due& b) { return a.ticket.order < b.ticket.order; };
     if (!std::is_sorted(walk.begin(), walk.end(), byOrder))
         std::sort(walk.begin(), walk.end(), byOrder);
 
-    for (const Entry& e : walk) {
+    for (const Due& e : walk) {
         if (!Current(e.ticket)) continue;
-        if (e.polled != npos) {
+        if (e.polled != kNotPolled) {
             Polled& p = polled[e.polled];
             const bool ready = !p.condition || p.condition();
             // The test may have stopped this routine or started others.
@@ -288,6 +289,9 @@ void RoutineScheduler::RunDue() {
         Resume(e.ticket.index);
     }
     for (Polled& p : keep) polled_.push_back(std::move(p));
+    keep.clear();
+    polled.clear();
+    running_ = false;
 
     // Stopped routines leave their place in a time heap behind; rebuild once they are many.
     const std::size_t timed = scaled_.size() + real_.size();

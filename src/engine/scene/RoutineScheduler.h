@@ -77,6 +77,12 @@ class RoutineScheduler {
         std::function<bool()> condition;
     };
     using TimeHeap = std::priority_queue<Timed, std::vector<Timed>, std::greater<>>;
+    // One routine of the walk through what is due this frame.
+    struct Due {
+        Ticket ticket;
+        std::size_t polled;  // index into the conditions being tested, or kNotPolled
+    };
+    static constexpr std::size_t kNotPolled = static_cast<std::size_t>(-1);
 
     std::uint32_t Acquire();
     void Free(std::uint32_t index);
@@ -100,6 +106,13 @@ class RoutineScheduler {
     TimeHeap scaled_;
     TimeHeap real_;
     std::vector<Polled> polled_;
+    // Scratch lists of RunDue, kept so that a frame allocates nothing once they have grown.
+    std::vector<Ticket> dueTickets_;
+    std::vector<Due> walk_;
+    std::vector<Polled> testing_;
+    std::vector<Polled> notReady_;
+    std::vector<Timed> notYet_;
+    bool running_ = false;        // inside RunDue
     std::size_t staleTimed_ = 0;  // stopped routines still holding a place in a time heap
     std::uint64_t nextOrder_ = 1;
     std::size_t live_ = 0;
