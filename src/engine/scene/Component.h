@@ -32,6 +32,11 @@ class Component : public Object {
     Component(const Component& other);
     ~Component() override;
 
+    // Every component class comes from the engine's block pool (see scene/detail/BlockPool.h);
+    // the size is the class's own, as the destructor is virtual.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
+
     GameObject& gameObject() const { return *owner_; }
     Transform& transform() const;
 

@@ -1,6 +1,7 @@
 #include "engine/scene/GameObject.h"
 
 #include "engine/scene/World.h"
+#include "engine/scene/detail/BlockPool.h"
 
 namespace engine {
 
@@ -13,6 +14,22 @@ GameObject::GameObject(std::string objectName) : transform_(*this) {
 }
 
 GameObject::~GameObject() = default;
+
+void* GameObject::operator new(std::size_t size) {
+    return detail::PoolAllocate(size);
+}
+
+void GameObject::operator delete(void* p, std::size_t size) noexcept {
+    detail::PoolFree(p, size);
+}
+
+void* Component::operator new(std::size_t size) {
+    return detail::PoolAllocate(size);
+}
+
+void Component::operator delete(void* p, std::size_t size) noexcept {
+    detail::PoolFree(p, size);
+}
 
 bool GameObject::activeInHierarchy() const {
     for (const Transform* t = &transform_; t; t = t->parent()) {

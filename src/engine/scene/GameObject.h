@@ -21,6 +21,10 @@ class GameObject final : public Object {
     GameObject(const GameObject&) = delete;
     ~GameObject() override;
 
+    // From the engine's block pool (see scene/detail/BlockPool.h).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
+
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }
 

@@ -25,11 +25,32 @@ void PhaseLists::Remove(Component& c) {
         const int i = c.listIndex_[p];
         if (i < 0) continue;
         auto& list = lists_[p];
-        Component* last = list.back();
-        list[static_cast<std::size_t>(i)] = last;
-        last->listIndex_[p] = i;
-        list.pop_back();
+        if (static_cast<std::size_t>(i) + 1 == list.size()) {
+            list.pop_back();
+        } else {
+            list[static_cast<std::size_t>(i)] = nullptr;
+            ++holes_[p];
+        }
         c.listIndex_[p] = -1;
+    }
+}
+
+void PhaseLists::Compact() {
+    for (std::size_t p = 0; p < kPhaseCount; ++p) {
+        auto& list = lists_[p];
+        if (holes_[p] == 0 || holes_[p] * 4 < list.size()) continue;
+        std::size_t to = 0;
+        for (std::size_t from = 0; from < list.size(); ++from) {
+            Component* c = list[from];
+            if (!c) continue;
+            if (to != from) {
+                list[to] = c;
+                c->listIndex_[p] = static_cast<int>(to);
+            }
+            ++to;
+        }
+        list.resize(to);
+        holes_[p] = 0;
     }
 }
 
@@ -267,6 +288,7 @@ void Lifecycle::FlushDestroyed() {
         }
     }
     objects_.Compact();
+    phases_.Compact();
     // The start list keeps holes of components switched off before they started.
     if (pendingStart_.size() > 64 && pendingLive_ * 4 < pendingStart_.size()) {
         std::vector<Component*> live;

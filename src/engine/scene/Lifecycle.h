@@ -19,12 +19,15 @@ namespace engine {
 class ObjectRegistry;
 class RoutineScheduler;
 
-// One list per phase of the components that take part in it and are switched on. Order within
-// a list is not creation order: removal swaps the last one into the hole.
+// One list per phase of the components that take part in it and are switched on, in the order
+// they were switched on. Removal leaves a hole (touching no other component, which matters when
+// a scene switch removes thousands); holes are closed once they are a quarter of a list.
 class PhaseLists {
   public:
     void Add(Component& c);
     void Remove(Component& c);
+    // Not during a walk.
+    void Compact();
     // Calls fn for each component of the phase, over a snapshot taken first; one switched off or
     // removed meanwhile is skipped, and only started ones run.
     template <class Fn>
@@ -32,13 +35,14 @@ class PhaseLists {
         const std::size_t p = static_cast<std::size_t>(phase);
         snapshot_ = lists_[p];
         for (Component* c : snapshot_) {
-            if (c->listIndex_[p] < 0 || !c->isOn_ || !c->started_) continue;
+            if (!c || c->listIndex_[p] < 0 || !c->isOn_ || !c->started_) continue;
             fn(*c);
         }
     }
 
   private:
     std::array<std::vector<Component*>, kPhaseCount> lists_;
+    std::array<std::size_t, kPhaseCount> holes_{};
     std::vector<Component*> snapshot_;
 };
 
