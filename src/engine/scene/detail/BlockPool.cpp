@@ -14,6 +14,8 @@
 #endif
 
 namespace engine::detail {
+
+#ifndef MARROW_POOL_OFF
 namespace {
 
 constexpr std::size_t kGrain = 16;             // block sizes are multiples of this
@@ -68,6 +70,7 @@ BlockPool& Pool() {
 }
 
 }  // namespace
+#endif
 
 void* PoolAllocate(std::size_t size) {
 #ifndef MARROW_POOL_OFF
@@ -83,6 +86,8 @@ void PoolFree(void* p, std::size_t size) noexcept {
         Pool().Give(p, size);
         return;
     }
+#else
+    (void)size;
 #endif
     ::operator delete(p);
 }
