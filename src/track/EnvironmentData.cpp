@@ -43,6 +43,17 @@ void EnvironmentData::SetLastObstacleIndex(int value) {
     Constant::Set_GetLastObstacleIndex(value);
 }
 
+int EnvironmentData::ChooseEnvironment(int enemyId, int level, int environmentCount) {
+    if (enemyId <= 0 || level % 2 == 0) return 0;
+    if (environmentCount < 2) {
+        engine::Log::Error("Only " + std::to_string(environmentCount) +
+                           " environment listed where another one is asked for; using "
+                           "environment 0");
+        return 0;
+    }
+    return engine::Random::Range(1, environmentCount);
+}
+
 engine::GameObject* EnvironmentData::FindPathPointsParent(engine::GameObject& root) {
     MyPath* marker = root.GetComponentInChildren<MyPath>(true);
     return marker ? &marker->gameObject() : nullptr;

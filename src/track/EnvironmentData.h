@@ -63,6 +63,11 @@ class EnvironmentData final : public engine::Component {
     // Init: the level build calls it when a golden-bone template is set.
     void SetGoldBones();
 
+    // The environment index a level is played in: the first robot always gets environment 0
+    // (the water level); later robots a random other one on odd levels (rules stream) and 0 on
+    // even ones. With fewer than two environments listed, 0 (an error is logged).
+    static int ChooseEnvironment(int enemyId, int level, int environmentCount);
+
     // The first object under `root` (itself included, inactive ones too) carrying MyPath.
     static engine::GameObject* FindPathPointsParent(engine::GameObject& root);
 

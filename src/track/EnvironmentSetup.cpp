@@ -18,23 +18,6 @@
 #include "track/ObstaclesData.h"
 #include "track/SkyBoxHandler.h"
 
-namespace {
-
-// The environment a level is played in: the first robot always gets the first environment
-// (the water level), later robots any other one on odd levels and the first on even levels.
-int ChooseEnvironment(int enemyId, int level, int environmentCount) {
-    if (enemyId <= 0 || level % 2 == 0) return 0;
-    if (environmentCount < 2) {
-        engine::Log::Error("Only " + std::to_string(environmentCount) +
-                           " environment listed where another one is asked for; using "
-                           "environment 0");
-        return 0;
-    }
-    return engine::Random::Range(1, environmentCount);
-}
-
-}  // namespace
-
 void GameManager::SetEnvironmentData() {
     if (engine::GameObject* old = pathObject.get()) engine::Destroy(*old);
     pathObject.reset();
@@ -45,7 +28,7 @@ void GameManager::SetEnvironmentData() {
     levelNum = 0;
 
     const int count = static_cast<int>(allEnvironmentNames.size());
-    levelNum = ChooseEnvironment(enemyId, currentLevel, count);
+    levelNum = EnvironmentData::ChooseEnvironment(enemyId, currentLevel, count);
     if (enemyId == 0) {
         // The first robot's level is the water level. (Our renderer always keeps depth, so the
         // camera needs no depth-texture switch here.)

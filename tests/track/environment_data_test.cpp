@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "core/EnemyData.h"
 #include "economy/LevelEndView.h"
 #include "engine/base/Log.h"
+#include "engine/base/Random.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Templates.h"
@@ -213,6 +215,30 @@ TEST_F(EnvironmentInit, ASavedRobotOutsideTheTableReadsAsTheFirstAndIsRepaired) 
     engine::Log::Clear();
     EXPECT_EQ(table.CurrentEnemyId(), 6);
     EXPECT_FALSE(engine::Log::Contains("outside the enemy table"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EnvironmentInit, EnvironmentChoiceOverManySeeds) {
+    std::set<int> odd;
+    for (std::uint64_t seed = 1; seed <= 200; ++seed) {
+        engine::Random::SeedStreams(seed);
+        for (int level : {1, 2, 3, 10, 11})
+            EXPECT_EQ(EnvironmentData::ChooseEnvironment(0, level, 3), 0);
+        const int pick = EnvironmentData::ChooseEnvironment(3, 7, 3);
+        EXPECT_GE(pick, 1);
+        EXPECT_LT(pick, 3);
+        odd.insert(pick);
+        EXPECT_EQ(EnvironmentData::ChooseEnvironment(3, 8, 3), 0);
+    }
+    EXPECT_EQ(odd, (std::set<int>{1, 2}));
+    EXPECT_FALSE(engine::Log::Contains("where another one is asked for"));
+    // A single environment where another one is asked for.
+    EXPECT_EQ(EnvironmentData::ChooseEnvironment(2, 5, 1), 0);
+    EXPECT_TRUE(engine::Log::Contains("Only 1 environment listed where another one is asked for",
+                                      engine::LogLevel::Error));
 }
 
 }  // namespace
