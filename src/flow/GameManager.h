@@ -6,8 +6,10 @@
 //
 // Operations that belong to other subsystems are members here but are defined next to the
 // code they drive: the environment build in track/EnvironmentSetup.cpp, the gate layout in
-// track/GateLayout.cpp, the golden-bone counter in track/GoldBones.cpp.
+// track/GateLayout.cpp, the golden-bone counter in track/GoldBones.cpp; the level record in
+// flow/LevelRecord.cpp.
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Routine.h"
+#include "engine/scene/SceneSingleton.h"
 #include "engine/ui/Sprite.h"
 #include "flow/VantorInit.h"
 
@@ -57,6 +60,12 @@ struct SkillBeforeMidPathRobot {
     std::vector<int> robotBeforeSkillsPositionNumber;
 };
 
+// How the app was started (the command line's test hooks).
+struct GameLaunchOptions {
+    bool debug = false;     // --debug: the debug shortcuts are on screen
+    std::string testTrack;  // --test-track: this environment instead of the level's
+};
+
 class GameManager : public engine::Component {
   public:
     // ---- statics: survive scene loads --------------------------------------------------------
@@ -65,6 +74,9 @@ class GameManager : public engine::Component {
     static inline bool isLevelComplete = false;
     static inline bool isTutorialEnd = false;
     static VarientTypes variantType() { return VantorInit::variantType; }
+
+    // How the app was started, applied to every level it builds.
+    static inline GameLaunchOptions launchOptions{};
 
     // ---- configuration (data/level.json) -----------------------------------------------------
     int initiallyUnlockedBoneNumber = 4;
@@ -135,6 +147,7 @@ class GameManager : public engine::Component {
     engine::Ref<engine::ui::Canvas> canvas;
     engine::Ref<engine::GameObject> aim;
     engine::Ref<engine::GameObject> gameplayInputSurface;  // the GameplayInput object
+    engine::Ref<engine::GameObject> settingsPanel;
     engine::Ref<engine::ui::Text> levelnumber;
     engine::Ref<engine::ui::Text> currLvl;
     engine::Ref<engine::ui::Text> collectedGoldBonesText;
@@ -165,6 +178,12 @@ class GameManager : public engine::Component {
     int currentCollectedGoldBones = 0;
     int bulletCounter = 0;
     bool levelComplete = false;
+    // What the build chose, for the level record: the environment's resource name and the
+    // sky's name (set by SetEnvironmentData and GenerateSkyBox).
+    std::string environmentName;
+    std::string skyName;
+    // Where a robot that missed leaves the runner root (local y): on the track.
+    float runnerHeightAfterRobotMiss = 0.0f;
 
     // ---- lifecycle ---------------------------------------------------------------------------
     void Awake() override;  // the creation steps, in order
@@ -179,6 +198,8 @@ class GameManager : public engine::Component {
     void CheckLevelComplete();
     void MidPathRobotMiss(engine::GameObject& parentObj);
     void BulletCollector();
+    // Opening the settings panel closes the runner's input gate; closing it puts back the gate
+    // that was in force when it opened (PlayerMovemennt's settings hold).
     void SettingButtonClicked();
     void CloseButtonOfSettingPanelClicked();
     // Debug shortcuts (--debug).
@@ -193,6 +214,9 @@ class GameManager : public engine::Component {
     void ClearAll();
     void SetBeforeGates(int num);
     void SetGeneralData();
+    // The rows as the level record writes them: [{"index", "kind", "gates": [{"lane", "sign",
+    // "part", "skill"}]}], in track order.
+    nlohmann::ordered_json RowsRecord() const;
 
     // ---- golden bones (track/GoldBones.cpp) --------------------------------------------------
     void GoldBoneCalculation();
@@ -204,8 +228,22 @@ class GameManager : public engine::Component {
     void SetEnvironmentData();
     void GenerateSkyBox();
 
+    // The sky recolours the shared track materials; they leave as they came.
+    void OnApplicationQuit() override;
+
+    // ---- the level record (flow/LevelRecord.cpp) ---------------------------------------------
+    // "level_start": once the level is built and its rows are laid out.
+    void WriteLevelStartRecord() const;
+    // "level_complete"; `levelSeconds` is the time since this level's recorded start, if any.
+    void WriteLevelCompleteRecord(const double* levelSeconds) const;
+
   private:
     void ArrangePlayerPrefsData();
     void SetTutorialData();
     engine::Routine FadeImage(bool fadeAway);
+    engine::Routine WaitSeconds(float seconds);
+    engine::Routine CheckLevelCompleteLater(float seconds);
+    engine::Routine HapticLater(float seconds);
+
+    engine::SceneSingleton<GameManager> singleton_{instance, "GameManager"};
 };

@@ -12,6 +12,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Templates.h"
 #include "engine/scene/World.h"
+#include "fight/RobotManager.h"
 #include "flow/GameManager.h"
 #include "runner/PlayerMovemennt.h"
 #include "track/EnvironmentData.h"
@@ -47,6 +48,7 @@ void GameManager::SetEnvironmentData() {
         levelNum = 0;
         envName = allEnvironmentNames.front();
     }
+    environmentName = envName;
     engine::GameObject& envObject = engine::Templates::Instantiate(envName);
     env_Data = envObject.GetComponent<EnvironmentData>();
     EnvironmentData* env = env_Data.get();
@@ -103,7 +105,8 @@ void GameManager::SetEnvironmentData() {
             engine::Transform* parent =
                 view->envEnemyParent ? view->envEnemyParent.get() : &view->transform();
             if (engine::Templates::Has(robotName)) {
-                engine::Templates::Instantiate(robotName, parent);
+                engine::GameObject& robot = engine::Templates::Instantiate(robotName, parent);
+                if (RobotManager* rm = RM.get()) rm->enemy = robot;
             } else {
                 engine::Log::Error("No robot template named \"" + robotName + "\"");
             }
@@ -135,6 +138,7 @@ void GameManager::GenerateSkyBox() {
                        : enemies.CurrentEnemyId();
     const SkyBoxHandler::SkyBoxData& d =
         skyBoxHandler->GetSkyBoxBasedOnEnemy(enemies.GetEnemyType(id));
+    skyName = d.skyboxName;
     engine::RenderSettings::skybox = d.skyBoxmat;
     engine::RenderSettings::fogColor = d.fog_color;
     if (track_1) track_1->color = d.track_1_color;
