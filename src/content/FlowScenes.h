@@ -1,5 +1,5 @@
 #pragma once
-// The loading scene (0), the intro (1) and, until the level arrives, a plain game scene (2).
+// The loading scene (0) and the intro (1).
 #include <string>
 #include <vector>
 
@@ -11,7 +11,6 @@ namespace content {
 
 void BuildLoadingScene();
 void BuildIntroScene();
-void BuildPlainGameScene();
 
 // The intro's captioned cards: each fades in, stays a few seconds (a tap moves on sooner),
 // and after the last one the closing fade object is switched on.

@@ -2,7 +2,9 @@
 
 #include "content/DemoScene.h"
 #include "content/EmbeddedData.h"
+#include "content/Figure.h"
 #include "content/FlowScenes.h"
+#include "content/GameScene.h"
 #include "content/world/WorldNames.h"
 #include "core/BuildInfo.h"
 #include "core/SceneId.h"
@@ -22,10 +24,11 @@ void RegisterResources() {
 void RegisterGameContent() {
     RegisterResources();
     world::RegisterWorldTemplates();
+    RegisterGateBoneTemplates();
     engine::World& w = engine::World::Current();
     w.RegisterScene(SceneId::Loading, "Loading", BuildLoadingScene);
     w.RegisterScene(SceneId::Intro, "Intro", BuildIntroScene);
-    w.RegisterScene(SceneId::Game, "Game", BuildPlainGameScene);
+    w.RegisterScene(SceneId::Game, "Game", BuildGameScene);
     RegisterDemoScene(SceneId::Demo);
 }
 

@@ -79,10 +79,11 @@ TEST_F(Cli, HeadlessRunIsQuietAndExitsZero) {
 }
 
 TEST_F(Cli, FirstStartOfControlVariantShowsIntroOnce) {
+    // The intro plays out and the first level begins, which turns "FirstTime" from 1 to 0.
     ASSERT_EQ(RunMarrow("--headless --variant 0 --frames 600 " + DataDir()).code, 0);
     const Result dump = RunMarrow("--dump-prefs " + DataDir());
     EXPECT_EQ(dump.code, 0);
-    EXPECT_THAT(dump.out, ::testing::HasSubstr("FirstTime\tint\t1\n"));
+    EXPECT_THAT(dump.out, ::testing::HasSubstr("FirstTime\tint\t0\n"));
     const std::string events = ReadFile(dir / "analytics.jsonl");
     EXPECT_EQ(Count(events, "\"event\":\"Game_Open\""), 1);
     EXPECT_EQ(Count(events, "\"event\":\"Intro_Start\""), 1);
@@ -98,8 +99,9 @@ TEST_F(Cli, TapVariantHasNoIntro) {
     const std::string events = ReadFile(dir / "analytics.jsonl");
     EXPECT_EQ(Count(events, "Game_Open"), 1);
     EXPECT_EQ(Count(events, "Intro_Start"), 0);
+    // Straight into the first level, which turns "FirstTime" from 1 to 0.
     EXPECT_THAT(RunMarrow("--dump-prefs " + DataDir()).out,
-                ::testing::HasSubstr("FirstTime\tint\t1"));
+                ::testing::HasSubstr("FirstTime\tint\t0"));
 }
 
 TEST_F(Cli, DumpPrefsNeverWrites) {

@@ -165,7 +165,9 @@ TEST_F(BootScene, FreshTapVariantSkipsIntro) {
     world().LoadScene(SceneId::Loading);
     EXPECT_GT(RunUntilSceneLeaves(SceneId::Loading, 200), 0);
     EXPECT_EQ(world().activeSceneIndex(), SceneId::Game);
-    EXPECT_EQ(Constant::Get_FirstTime(), 1);
+    // The loading scene wrote "FirstTime" = 1; the first level turned it to 0 as it was built.
+    EXPECT_TRUE(Constant::HasKey_FirstTime());
+    EXPECT_EQ(Constant::Get_FirstTime(), 0);
     EXPECT_EQ(analytics->Names(), std::vector<std::string>{"Game_Open"});
     EXPECT_TRUE(VantorInit::IsFeatureEnable(GameFeatureType::Feature_1));
 }

@@ -1,0 +1,265 @@
+#include "content/GameScene.h"
+
+#include "content/Figure.h"
+#include "content/GameSounds.h"
+#include "content/GameUi.h"
+#include "content/world/WorldKit.h"
+#include "content/world/WorldNames.h"
+#include "core/EnemyData.h"
+#include "economy/CoinManager.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/resource/Resources.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Canvas.h"
+#include "fight/RobotManager.h"
+#include "flow/GameManager.h"
+#include "flow/LevelConfiguration.h"
+#include "flow/VantorInit.h"
+#include "presentation/EffectManager.h"
+#include "presentation/SoundManager.h"
+#include "presentation/UIManager.h"
+#include "runner/CameraFollow.h"
+#include "runner/CameraFovController.h"
+#include "runner/GameplayInput.h"
+#include "runner/PassEvent.h"
+#include "runner/PlayerMovemennt.h"
+#include "runner/RunnerSettings.h"
+#include "track/CharacterView.h"
+#include "track/SkyBoxHandler.h"
+
+namespace content {
+
+using engine::GameObject;
+using engine::Vec3;
+
+namespace {
+
+// The camera looks down at the runner from behind its shoulders.
+constexpr float kCameraPitch = 24.0f;
+
+struct CameraRig {
+    GameObject* rig;
+    GameObject* child;
+    engine::Camera* camera;
+};
+
+CameraRig BuildCameraRig() {
+    GameObject& rig = GameObject::Create("CameraRig");
+    GameObject& child = GameObject::Create("CamChild", &rig.transform());
+    GameObject& camObject = GameObject::Create("Main Camera", &child.transform());
+    camObject.tag = "MainCamera";
+    camObject.transform().SetLocalEulerAngles({kCameraPitch, 0.0f, 0.0f});
+    auto& camera = camObject.AddComponent<engine::Camera>();
+    camera.fieldOfView = 60.0f;
+    camera.nearClipPlane = 0.5f;
+    camera.farClipPlane = 700.0f;
+    return {&rig, &child, &camera};
+}
+
+GameObject& BuildLight() {
+    GameObject& go = GameObject::Create("Directional Light");
+    go.transform().SetEulerAngles({52.0f, -35.0f, 0.0f});
+    auto& light = go.AddComponent<engine::Light>();
+    light.color = engine::Color::Hex(0xfff3e0);
+    light.intensity = 1.05f;
+    light.shadows = true;
+    engine::RenderSettings::ambientMode = engine::AmbientMode::Trilight;
+    engine::RenderSettings::ambientSkyColor = engine::Color::Hex(0xb9c8e0);
+    engine::RenderSettings::ambientEquatorColor = engine::Color::Hex(0x8f8f98);
+    engine::RenderSettings::ambientGroundColor = engine::Color::Hex(0x5a5048);
+    engine::RenderSettings::fog = true;
+    engine::RenderSettings::fogMode = engine::FogMode::Linear;
+    engine::RenderSettings::fogStartDistance = 90.0f;
+    engine::RenderSettings::fogEndDistance = 420.0f;
+    return go;
+}
+
+struct Runner {
+    GameObject* root;
+    PlayerMovemennt* movement;
+    RunnerBody body;
+};
+
+// The runner hierarchy: the root placed on the path, the body that steers sideways with its
+// collider and figure, the loose twins, the second collider and the boundary rays.
+Runner BuildRunner() {
+    GameObject& root = GameObject::Create("Runner");
+    GameObject& parent = GameObject::Create("PlayerParent", &root.transform());
+    GameObject& mesh = GameObject::Create("PlayerMesh", &parent.transform());
+    mesh.tag = "Player";
+    mesh.AddComponent<engine::BoxCollider>(
+        engine::BoxColliderDef{.center = {0.0f, 3.5f, 0.0f}, .size = {2.4f, 7.0f, 1.4f}});
+    const RunnerBody body = BuildRunnerBody(root, mesh);
+    GameObject& extra = GameObject::Create("ExtraCollider", &root.transform());
+    extra.tag = "Player";
+    extra.AddComponent<engine::BoxCollider>(
+        engine::BoxColliderDef{.center = {0.0f, 3.5f, 0.0f}, .size = {2.4f, 7.0f, 1.4f}});
+    // Ray origins at mid-body height, each casting along its own right axis; the markers start
+    // at the track's edges.
+    auto node = [&root](const char* name, Vec3 position, float yaw) {
+        GameObject& go = GameObject::Create(name, &root.transform());
+        go.transform().SetLocalPosition(position);
+        go.transform().SetLocalEulerAngles({0.0f, yaw, 0.0f});
+        return &go.transform();
+    };
+    engine::Transform* leftRay = node("LeftRaycast", {0.0f, 3.0f, 0.0f}, 180.0f);
+    engine::Transform* rightRay = node("RightRaycast", {0.0f, 3.0f, 0.0f}, 0.0f);
+    engine::Transform* leftPoint = node("RaycastPointLeft", {-8.75f, 0.0f, 0.0f}, 0.0f);
+    engine::Transform* rightPoint = node("RaycastPointRight", {8.75f, 0.0f, 0.0f}, 0.0f);
+
+    auto& movement = root.AddComponent<PlayerMovemennt>();
+    movement.Apply(RunnerSettings::Load());
+    movement.movablePlayer = root.transform();
+    movement.playerMesh = mesh.transform();
+    movement.anim = body.animator;
+    movement.extraCollider = extra.GetComponent<engine::Collider>();
+    movement.leftRaycast = leftRay;
+    movement.rightRaycast = rightRay;
+    movement.raycastPointLeft = leftPoint;
+    movement.raycastPointRight = rightPoint;
+    return {&root, &movement, body};
+}
+
+void BuildSoundManager(const GameUi& ui) {
+    GameObject& sound = GameObject::Create("SoundManager");
+    auto& sm = sound.AddComponent<SoundManager>();
+    auto source = [&sound](const char* name, bool loop) -> engine::AudioSource& {
+        GameObject& go = GameObject::Create(name, &sound.transform());
+        auto& a = go.AddComponent<engine::AudioSource>();
+        a.loop = loop;
+        return a;
+    };
+    sm.audioSource_Fx = source("Fx", false);
+    sm.audioSource_Fx1 = source("Fx1", false);
+    sm.audioSource = source("Music", true);
+    sm.audioSource_Running = source("Running", true);
+    sm.audioSource_Winning = source("Winning", false);
+    sm.audioSource_swipping = source("Swipe", true);
+    sm.SoundBtn = ui.soundBtn;
+    sm.MusicBtn = ui.musicBtn;
+    sm.HapticButton = ui.hapticButton;
+    UseSynthesizedClips(sm);
+}
+
+}  // namespace
+
+void BuildGameScene() {
+    const bool jump = VantorInit::IsFeatureEnable(GameFeatureType::Feature_1);
+    const RunnerSettings runnerSettings = RunnerSettings::Load();
+
+    GameObject& light = BuildLight();
+    const CameraRig cam = BuildCameraRig();
+    const Runner runner = BuildRunner();
+    const GameUi ui = BuildGameUi(GameManager::launchOptions.debug);
+
+    // ---- the runner's wiring to the camera and the interface ------------------------------------
+    PlayerMovemennt& move = *runner.movement;
+    move.mainCamera = *cam.camera;
+    move.gameplayInput = ui.gameplayInput->AddComponent<GameplayInput>();
+    move.tapAndHold = ui.tapAndHold;
+    move.mainCoins = ui.mainCoins;
+    move.SettingButton = ui.settingButton;
+    move.boneCounter = ui.boneCounter;
+    move.bulletCounter = ui.bulletCounter;
+    auto& follow = cam.rig->AddComponent<CameraFollow>();
+    follow.Apply(runnerSettings);
+    follow.camChild = cam.child->transform();
+    follow.FollowRunner(move, runnerSettings.cameraOffset);
+    auto& fov = cam.rig->AddComponent<CameraFovController>();
+    fov.gameCamera = *cam.camera;
+    fov.Apply(runnerSettings);
+    if (CharacterView* view = runner.body.view.get()) {
+        const engine::Ref<PlayerMovemennt> moveRef(move);
+        view->isRunGoing = [moveRef] {
+            return PlayerMovemennt::GameRunning && moveRef && moveRef->IsGateOpen();
+        };
+    }
+    // A touch on the dimmer or the open start panel closes the start screen and starts the run.
+    for (const engine::Ref<GameObject>& overlay : {ui.blackPanel, ui.startPanel}) {
+        overlay->AddComponent<PassEvent>().target = ui.gameplayInput;
+    }
+
+    // ---- controllers ----------------------------------------------------------------------------
+    BuildSoundManager(ui);
+    GameObject& effects = GameObject::Create("EffectManager");
+    effects.AddComponent<EffectManager>();
+    GameObject& uiHub = GameObject::Create("UIManager");
+    auto& uiManager = uiHub.AddComponent<UIManager>();
+
+    const EnemyData enemies = EnemyData::Load();
+    GameObject& robotObject = GameObject::Create("RobotManager");
+    auto& robot = robotObject.AddComponent<RobotManager>();
+    robot.enemyData = enemies;
+
+    GameObject& shopObject = GameObject::Create("CoinManager");
+    auto& shop = shopObject.AddComponent<CoinManager>();
+    shop.coins = ui.coinsText;
+    shop.panelOrganAmount = ui.earningAmount;
+    shop.panelHumanAmount = ui.organAmount;
+    shop.organButton = ui.organButton;
+    shop.earningButton = ui.earningButton;
+    shop.earningButtons = {ui.earningButton, ui.earningPrice};
+    shop.skillButtons = {ui.skillButton, ui.skillPrice};
+    // The level controller switches the shop on once the level is built.
+    shop.SetEnabled(false);
+
+    GameObject& water = world::BuildWater(nullptr);
+    water.name = "env_1_Water";
+    GameObject& endPoint = GameObject::Create("PointForEndPositions");
+    GameObject& mainPos = GameObject::Create("MainPos");
+
+    // ---- the level controller, last, so everything it reaches is awake when it builds -----------
+    GameObject& gmObject = GameObject::Create("GameManager");
+    auto& gm = gmObject.AddComponent<GameManager>();
+    ApplyLevelConfiguration(gm, engine::Resources::LoadText("level"));
+    if (!GameManager::launchOptions.testTrack.empty()) {
+        gm.isTestModeOn = true;
+        gm.testTrackName = GameManager::launchOptions.testTrack;
+    }
+    gm.track_1 = world::TrackMaterial1();
+    gm.track_2 = world::TrackMaterial2();
+    gm.track_1_originalColor = world::TrackColor1();
+    gm.track_2_originalColor = world::TrackColor2();
+    gm.skyBoxHandler = std::make_shared<const SkyBoxHandler>(SkyBoxHandler::Load());
+    gm.gateBonesManager = GameGateBonesManager();
+    gm.pathTemplate = world::kPathTemplate;
+
+    gm.player = move;
+    gm.RM = robot;
+    gm.coinManager = shop;
+    gm.characterView = runner.body.view;
+    gm.UIManager = uiManager;
+    gm.mainDirectionalLight = light;
+    gm.env_1_Water = water;
+    gm.pointForEndPositions = endPoint;
+    gm.mainPos = mainPos;
+    gm.gameplayInputSurface = ui.gameplayInput;
+    gm.blackPanel = ui.blackPanel;
+    gm.skillPanel = ui.startPanel;
+    gm.skillPanel_Buttons = ui.startPanelButtons;
+    gm.gesturePanel = ui.gesturePanel;
+    gm.swipeToContinue = ui.swipeToContinue;
+    gm.EnemyButton = ui.enemyButton;
+    gm.levelCompleteScreen = ui.levelCompleteScreen;
+    gm.robortFightPanel = ui.robortFightPanel;
+    gm.movesPanel = ui.movesPanel;
+    gm.skillUpperPanel = ui.skillUpperPanel;
+    gm.midPathRobotPanel = ui.midPathRobotPanel;
+    gm.aimCanvas = ui.aimCanvas;
+    gm.tutorialPanel_JumpVariant = ui.tutorialPanelJumpVariant;
+    gm.unlockWeaponPanel = ui.unlockWeaponPanel;
+    gm.settingsPanel = ui.settingsPanel;
+    gm.img = ui.fadeImage;
+    gm.canvas = ui.canvas->GetComponent<engine::ui::Canvas>();
+    gm.levelnumber = ui.levelNumber;
+    gm.currLvl = ui.currentLevel;
+    gm.collectedGoldBonesText = ui.goldenBoneText;
+    gm.collectedBulletText = ui.bulletText;
+    (void)jump;
+}
+
+}  // namespace content
