@@ -101,6 +101,11 @@ int ParseOptions(int argc, char** argv, AppOptions& o) {
     app.add_flag("--demo", o.demo, "Open the engine demo scene instead of the game");
     app.add_flag("--fixed-step", o.fixedStep,
                  "In a window too, every frame covers a fixed 1/30 s (repeatable runs)");
+    app.add_option("--trace", o.traceFile, "Write the level record (one JSON event a line)");
+    app.add_option("--dump-state", o.dumpStateFile,
+                   "Write the level's state as one JSON object at exit");
+    app.add_option("--test-track", o.testTrack, "Play the named test track instead of the level");
+    app.add_flag("--debug", o.debug, "Show the level's debug shortcuts");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

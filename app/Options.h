@@ -19,6 +19,11 @@ struct AppOptions {
     bool fixedStep = false;  // a window run on the engine clock
     int windowWidth = 720;
     int windowHeight = 1280;
+    // The level record and test hooks.
+    std::string traceFile;      // --trace: one JSON event a line
+    std::string dumpStateFile;  // --dump-state: the level's state at exit, as one JSON object
+    std::string testTrack;      // --test-track: play this environment instead of the level's
+    bool debug = false;         // --debug: the level's debug shortcuts on screen
 };
 
 // Fills `out` from the arguments. Returns -1 to go on, or the exit code to stop with

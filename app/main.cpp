@@ -3,8 +3,10 @@
 #include <iostream>
 #include <memory>
 
+#include "InputScript.h"
 #include "Options.h"
 #include "content/GameContent.h"
+#include "core/GameTrace.h"
 #include "core/PreferenceDump.h"
 #include "core/PreferenceImport.h"
 #include "core/SceneId.h"
@@ -18,10 +20,13 @@
 #include "engine/prefs/Preferences.h"
 #include "engine/prefs/SqlitePreferenceStore.h"
 #include "engine/render/Camera.h"
+#include "engine/scene/Templates.h"
 #include "engine/services/AdAppKey.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/Services.h"
 #include "flow/AdsManager.h"
+#include "flow/GameManager.h"
+#include "flow/LevelRecord.h"
 #include "flow/VantorInit.h"
 #ifdef MARROW_HAS_DESKTOP
 #include "engine/backend/sdl/DesktopBackend.h"
@@ -59,10 +64,10 @@ int Run(const AppOptions& o) {
 
     const std::filesystem::path dataDir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
 
-    std::vector<engine::PointerEvent> script;
+    InputScript script;
     if (!o.inputFile.empty()) {
         try {
-            script = engine::LoadPointerScript(o.inputFile);
+            script = LoadInputScript(o.inputFile);
         } catch (const std::exception& e) {
             std::cerr << "marrow: " << e.what() << '\n';
             return 2;
@@ -126,9 +131,22 @@ int Run(const AppOptions& o) {
     };
     engine::Services::Install(std::move(haptics));
     VantorInit::variantID = o.variant;
+    GameManager::launchOptions.debug = o.debug;
+    GameManager::launchOptions.testTrack = o.testTrack;
+    if (!o.traceFile.empty()) {
+        std::string error;
+        if (!GameTrace::Open(o.traceFile, error)) {
+            std::cerr << "marrow: --trace: " << error << '\n';
+            return 2;
+        }
+    }
 
     engine::Engine eng({.seed = o.seed});
     content::RegisterGameContent();
+    if (!o.testTrack.empty() && !engine::Templates::Has(o.testTrack)) {
+        std::cerr << "marrow: --test-track: no track named \"" << o.testTrack << "\"\n";
+        return 2;
+    }
 
     engine::BackendSettings settings;
     settings.width = o.windowWidth;
@@ -157,10 +175,24 @@ int Run(const AppOptions& o) {
         backend = std::make_unique<engine::HeadlessBackend>();
         backend->Init(settings);
     }
-    backend->SetPointerScript(std::move(script));
+    backend->SetPointerScript(std::move(script.pointer));
+    // Events aimed at UI objects act on top of whichever backend runs.
+    TargetedInputBackend input(std::move(backend), std::move(script.targeted));
     const long frames = o.frames > 0 ? o.frames : (headless ? 300 : 0);
     eng.world().LoadScene(o.demo ? SceneId::Demo : SceneId::Loading);
-    engine::RunLoop(eng, *backend, frames);
+    engine::RunLoop(eng, input, frames);
+    if (!input.error().empty()) {
+        std::cerr << "marrow: --input: " << input.error() << '\n';
+        return 2;
+    }
+    if (!o.dumpStateFile.empty()) {
+        std::string error;
+        if (!WriteLevelState(o.dumpStateFile, error)) {
+            std::cerr << "marrow: --dump-state: " << error << '\n';
+            return 1;
+        }
+    }
+    GameTrace::Close();
     return 0;
 }
 
