@@ -172,12 +172,6 @@ void BuildGameScene() {
     auto& fov = cam.rig->AddComponent<CameraFovController>();
     fov.gameCamera = *cam.camera;
     fov.Apply(runnerSettings);
-    if (CharacterView* view = runner.body.view.get()) {
-        const engine::Ref<PlayerMovemennt> moveRef(move);
-        view->isRunGoing = [moveRef] {
-            return PlayerMovemennt::GameRunning && moveRef && moveRef->IsGateOpen();
-        };
-    }
     // A touch on the dimmer or the open start panel closes the start screen and starts the run.
     for (const engine::Ref<GameObject>& overlay : {ui.blackPanel, ui.startPanel}) {
         overlay->AddComponent<PassEvent>().target = ui.gameplayInput;

@@ -355,7 +355,7 @@ GameUi BuildGameUi(bool debug) {
     auto& hint = ui::MakeImage({.name = "SwipeToContinue",
                                 .parent = start,
                                 .anchor = {0.5f, 0.0f},
-                                .position = {0, 720},
+                                .position = {0, 560},
                                 .size = {640, 110},
                                 .color = kPanel,
                                 .sprite = ui::Rounded(55),

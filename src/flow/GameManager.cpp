@@ -99,10 +99,6 @@ void GameManager::Awake() {
 }
 
 void GameManager::Start() {
-    // The runner's no-swipe points come with the environment.
-    if (auto* p = player.get()) {
-        if (auto* env = env_Data.get()) p->distancePoints = env->disableSwipePoints;
-    }
     SetGeneralData();
     BulletCollector();
     WriteLevelStartRecord();
