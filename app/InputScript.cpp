@@ -1,21 +1,54 @@
 #include "InputScript.h"
 
 #include <algorithm>
-#include <fstream>
+#include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <stdexcept>
 
+#include "engine/base/BoundedFile.h"
 #include "engine/input/Input.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 
+namespace {
+
+// The same bound as the engine's own scripts: a bigger file is a mistake, not a script.
+constexpr std::size_t kMaxScriptBytes = 4u << 20;
+
+long EventFrame(const nlohmann::json& item, const std::string& where) {
+    const nlohmann::json* frame = item.contains("frame") ? &item["frame"] : nullptr;
+    if (frame && frame->is_number_unsigned()) {
+        const auto f = frame->get<unsigned long long>();
+        if (f >= 1 && f <= static_cast<unsigned long long>(std::numeric_limits<long>::max()))
+            return static_cast<long>(f);
+    } else if (frame && frame->is_number_integer() && frame->get<long long>() >= 1) {
+        return static_cast<long>(frame->get<long long>());
+    }
+    throw std::runtime_error(where + "\"frame\" must be a whole number from 1");
+}
+
+float Coordinate(const nlohmann::json& v, const std::string& where) {
+    if (!v.is_number()) throw std::runtime_error(where + "\"x\" and \"y\" must be numbers");
+    const double d = v.get<double>();
+    if (!(std::abs(d) <= static_cast<double>(std::numeric_limits<float>::max())))
+        throw std::runtime_error(where + "\"x\" and \"y\" are too large");
+    return static_cast<float>(d);
+}
+
+std::string Action(const nlohmann::json& item) {
+    const nlohmann::json* a = item.contains("action") ? &item["action"] : nullptr;
+    return a && a->is_string() ? a->get<std::string>() : std::string();
+}
+
+}  // namespace
+
 InputScript ParseInputScript(const std::string& text) {
     nlohmann::json doc;
     try {
         doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
         throw std::runtime_error(std::string("not valid JSON: ") + e.what());
     }
     nlohmann::json* list = &doc;
@@ -33,7 +66,7 @@ InputScript ParseInputScript(const std::string& text) {
         ++n;
         const std::string where = "event " + std::to_string(n) + ": ";
         const bool targeted = item.is_object() && item.contains("target");
-        const bool click = item.is_object() && item.value("action", std::string()) == "click";
+        const bool click = item.is_object() && Action(item) == "click";
         if (!targeted && !click) {
             try {
                 auto one = engine::ParsePointerScript(nlohmann::json::array({item}).dump());
@@ -46,11 +79,8 @@ InputScript ParseInputScript(const std::string& text) {
             continue;
         }
         TargetedEvent e;
-        if (!item.contains("frame") || !item["frame"].is_number_integer() ||
-            item["frame"].get<long>() < 1)
-            throw std::runtime_error(where + "\"frame\" must be a whole number from 1");
-        e.frame = item["frame"].get<long>();
-        const std::string action = item.value("action", std::string());
+        e.frame = EventFrame(item, where);
+        const std::string action = Action(item);
         if (action == "click") {
             e.action = TargetedEvent::Action::Click;
         } else if (action == "press") {
@@ -69,10 +99,9 @@ InputScript ParseInputScript(const std::string& text) {
                 throw std::runtime_error(where + "give a \"target\" or \"x\" and \"y\", not both");
             e.target = item["target"].get<std::string>();
         } else {
-            if (!item.contains("x") || !item.contains("y") || !item["x"].is_number() ||
-                !item["y"].is_number())
+            if (!item.contains("x") || !item.contains("y"))
                 throw std::runtime_error(where + "a click needs a \"target\" or \"x\" and \"y\"");
-            e.position = engine::Vec2(item["x"].get<float>(), item["y"].get<float>());
+            e.position = engine::Vec2(Coordinate(item["x"], where), Coordinate(item["y"], where));
         }
         script.targeted.push_back(std::move(e));
     }
@@ -87,12 +116,14 @@ InputScript ParseInputScript(const std::string& text) {
 }
 
 InputScript LoadInputScript(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) throw std::runtime_error("cannot read input file " + path);
-    std::stringstream ss;
-    ss << in.rdbuf();
+    std::string text;
     try {
-        return ParseInputScript(ss.str());
+        text = engine::ReadBoundedFile(path, kMaxScriptBytes);
+    } catch (const std::runtime_error& e) {
+        throw std::runtime_error(std::string("input file: ") + e.what());
+    }
+    try {
+        return ParseInputScript(text);
     } catch (const std::runtime_error& e) {
         throw std::runtime_error("input file " + path + ": " + e.what());
     }

@@ -25,7 +25,8 @@ struct InputScript {
     std::vector<TargetedEvent> targeted;        // in frame order
 };
 
-// Parses the --input JSON. Throws std::runtime_error naming the event at fault.
+// Parses the --input JSON. Throws std::runtime_error naming the event at fault. The file is
+// read only when it is a regular file of at most 4 MB.
 InputScript ParseInputScript(const std::string& json);
 InputScript LoadInputScript(const std::string& path);
 

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "core/EnemyData.h"
+#include "flow/GameManager.h"
+#include "flow/LevelConfiguration.h"
 #include "runner/RunnerSettings.h"
 #include "track/BodyPartsTable.h"
 #include "track/ObstaclesData.h"
@@ -19,6 +21,11 @@ const std::vector<DataTable>& DataTables() {
         {"skies", [](std::string_view json) { (void)SkyBoxHandler::FromJson(json); }},
         {"runner",
          [](std::string_view json) { (void)RunnerSettings::FromJson(std::string(json)); }},
+        {"level",
+         [](std::string_view json) {
+             GameManager gm;
+             ApplyLevelConfiguration(gm, json);
+         }},
     };
     return tables;
 }

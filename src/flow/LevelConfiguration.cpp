@@ -31,7 +31,7 @@ void ApplyLevelConfiguration(GameManager& gm, std::string_view text) {
     json doc;
     try {
         doc = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
         throw std::runtime_error(std::string("level.json: not valid JSON: ") + e.what());
     }
     if (!doc.is_object()) throw std::runtime_error("level.json: must be a JSON object");
