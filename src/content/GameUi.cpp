@@ -544,7 +544,7 @@ GameUi BuildGameUi(bool debug) {
     }
 
     // ---- the fade on top of everything ----------------------------------------------------------
-    GameObject& fadeCanvas = ui::MakeCanvas("FadeCanvas", 10);
+    GameObject& fadeCanvas = ui::MakeCanvas("ScreenFadeCanvas", 10);
     GameObject& fade = ui::MakeFullScreen("FadeImage", fadeCanvas);
     auto& black = fade.AddComponent<engine::ui::Image>();
     black.color = engine::Color{0, 0, 0, 0};

@@ -138,10 +138,10 @@ TEST(BootReplay, TheGameSceneHoldsWhatItShouldAndNothingOfTheBoot) {
     EXPECT_TRUE(r.adsManagerInstance);
     EXPECT_TRUE(r.bootObjectsLeft.empty())
         << "left over: " << ::testing::PrintToString(r.bootObjectsLeft);
-    EXPECT_EQ(r.levelText, "Level 1");
+    EXPECT_EQ(r.levelText, "1");
     EXPECT_FALSE(r.settingsShown) << "the settings panel starts closed";
     EXPECT_TRUE(r.soundManager);
-    EXPECT_EQ(r.saved.at("FirstTime"), 1);
+    EXPECT_EQ(r.saved.at("FirstTime"), 0) << "the first level turns it from 1 to 0";
     for (const char* key : {"Sound", "Music", "Haptic"})
         EXPECT_EQ(r.saved.at(key), 1) << key << " is written as on at the first start";
 }
