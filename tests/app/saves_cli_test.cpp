@@ -160,8 +160,10 @@ TEST_F(SavesCli, SecondInstanceStopsAndWritesNothing) {
 TEST_F(SavesCli, PairedStartsNeverHarmTheBackup) {
     ASSERT_EQ(RunMarrow("--headless --frames 300" + DataDir()).code, 0);
     ASSERT_EQ(RunMarrow("--headless --frames 300" + DataDir()).code, 0);
+    // Each start runs into the level and builds it (its saves come with it), and no further:
+    // a hundred pairs of whole levels would take minutes in the sanitizer build.
     const std::string cmd =
-        std::string(MARROW_EXECUTABLE) + " --headless --frames 300" + DataDir() + " 2>&1";
+        std::string(MARROW_EXECUTABLE) + " --headless --frames 40" + DataDir() + " 2>&1";
     int refused = 0;
     for (int pair = 0; pair < 100; ++pair) {
         FILE* a = popen(cmd.c_str(), "r");
