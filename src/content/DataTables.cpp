@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/EnemyData.h"
+#include "economy/EconomySettings.h"
 #include "flow/GameManager.h"
 #include "flow/LevelConfiguration.h"
 #include "runner/RunnerSettings.h"
@@ -26,6 +27,8 @@ const std::vector<DataTable>& DataTables() {
              GameManager gm;
              ApplyLevelConfiguration(gm, json);
          }},
+        {"economy",
+         [](std::string_view json) { (void)EconomySettings::FromJson(std::string(json)); }},
     };
     return tables;
 }

@@ -5,6 +5,7 @@
 #include "content/Figure.h"
 #include "content/FlowScenes.h"
 #include "content/GameScene.h"
+#include "content/ShopUi.h"
 #include "content/world/WorldNames.h"
 #include "core/BuildInfo.h"
 #include "core/SceneId.h"
@@ -25,6 +26,7 @@ void RegisterGameContent() {
     RegisterResources();
     world::RegisterWorldTemplates();
     RegisterGateBoneTemplates();
+    RegisterShopTemplates();
     engine::World& w = engine::World::Current();
     w.RegisterScene(SceneId::Loading, "Loading", BuildLoadingScene);
     w.RegisterScene(SceneId::Intro, "Intro", BuildIntroScene);

@@ -3,10 +3,12 @@
 #include "content/Figure.h"
 #include "content/GameSounds.h"
 #include "content/GameUi.h"
+#include "content/ShopUi.h"
 #include "content/world/WorldKit.h"
 #include "content/world/WorldNames.h"
 #include "core/EnemyData.h"
 #include "economy/CoinManager.h"
+#include "economy/EconomySettings.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
@@ -191,13 +193,13 @@ void BuildGameScene() {
 
     GameObject& shopObject = GameObject::Create("CoinManager");
     auto& shop = shopObject.AddComponent<CoinManager>();
+    shop.Apply(EconomySettings::Load());
     shop.coins = ui.coinsText;
     shop.panelOrganAmount = ui.earningAmount;
     shop.panelHumanAmount = ui.organAmount;
     shop.organButton = ui.organButton;
     shop.earningButton = ui.earningButton;
-    shop.earningButtons = {ui.earningButton, ui.earningPrice};
-    shop.skillButtons = {ui.skillButton, ui.skillPrice};
+    BuildShopUi(ui, shop);
     // The level controller switches the shop on once the level is built.
     shop.SetEnabled(false);
 
