@@ -227,6 +227,7 @@ void BuildGameScene() {
     gm.player = move;
     gm.RM = robot;
     gm.coinManager = shop;
+    ApplyShopLooks(gm);
     gm.characterView = runner.body.view;
     gm.UIManager = uiManager;
     gm.mainDirectionalLight = light;

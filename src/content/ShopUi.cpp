@@ -15,6 +15,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "flow/GameManager.h"
 #include "presentation/SoundManager.h"
 #include "track/UnlockedBones.h"
 
@@ -226,6 +227,14 @@ void RegisterShopTemplates() {
                       .bold = true});
         return root;
     });
+}
+
+void ApplyShopLooks(GameManager& gm) {
+    gm.disableSprite = Face(kDisabled);
+    // Skill groups from the first skills up: blue, violet, gold.
+    gm.enableSpriteSkills = {Face(kSkill), Face(engine::Color::Hex(0x8b5bd6)),
+                             Face(engine::Color::Hex(0xd9a020))};
+    gm.disableSpriteSkills = {Face(kDisabled), Face(kDisabled), Face(kDisabled)};
 }
 
 void BuildShopUi(const GameUi& ui, CoinManager& shop) {

@@ -12,6 +12,7 @@
 #include "content/GameUi.h"
 
 class CoinManager;
+class GameManager;
 
 namespace content {
 
@@ -20,6 +21,10 @@ inline constexpr const char* kNotEnoughCoinTemplate = "NotEnoughCoinMessage";
 // Builds the shop's content into the game interface and wires it, with the buttons' clicks,
 // into `shop` (whose table values are already applied).
 void BuildShopUi(const GameUi& ui, CoinManager& shop);
+
+// The level controller's button pictures: the unaffordable look and the skill button's looks by
+// skill group.
+void ApplyShopLooks(GameManager& gm);
 
 // Registers the floating message template (once per content registration).
 void RegisterShopTemplates();

@@ -167,11 +167,9 @@ void CoinManager::Awake() {
 
 void CoinManager::Start() {
     ShowHands();
-    if (GameManager::isTutorialEnd || GameManager::currentLevel > 2) {
-        CheckAtEveryClick();
-    } else {
-        CheckTutorialLock();
-    }
+    // Also under the level-2 lock: the human button must offer its video when it cannot be paid
+    // (the locked buttons keep their locked look), or the lock would have no way out.
+    CheckAtEveryClick();
 }
 
 void CoinManager::OnEnable() {
@@ -646,7 +644,11 @@ void CoinManager::FloatMessage(const std::string* message) {
     if (auto* b = lastPressed.get()) at = canvas->InverseTransformPoint(b->transform().position());
     at.z = 0.0f;
     t.SetLocalPosition(at + engine::Vec3(0.0f, 120.0f, 0.0f));
-    auto* text = clone.GetComponentInChildren<engine::ui::Text>(true);
+    engine::ui::Text* text = nullptr;
+    for (engine::ui::Text* label : clone.GetComponentsInChildren<engine::ui::Text>(true)) {
+        if (!text || label->gameObject().name == "Message") text = label;
+        if (label->gameObject().name == "Message") break;
+    }
     if (message) {
         if (text) text->text = *message;
         if (t.childCount() > 0) t.GetChild(0)->gameObject().SetActive(false);

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -137,7 +138,10 @@ TEST_F(LevelCli, FirstLevelOfAFreshInstallation) {
     EXPECT_EQ(state["runner"]["distance"], 0.0);
     EXPECT_GT(state["runner"]["path_length"].get<double>(), 800.0);
     EXPECT_EQ(state["runner"]["input_gate_open"], false);
-    EXPECT_EQ(state["coins"], "0#0");
+    // The start balance of the economy table.
+    const json economy =
+        json::parse(ReadFile(fs::path(std::getenv("MARROW_SOURCE_DIR")) / "data/economy.json"));
+    EXPECT_EQ(state["coins"], economy["mainCoins"]);
     EXPECT_EQ(state["robot"]["id"], 0);
     EXPECT_GT(state["robot"]["max"].get<double>(), 0.0);
     EXPECT_GT(state["camera"]["field_of_view"].get<double>(), 0.0);
@@ -209,6 +213,7 @@ TEST_F(LevelCli, HoldingTheSurfaceRunsAndReleasingStops) {
 
 TEST_F(LevelCli, TestTrackAndDebugShortcuts) {
     Save({{"FirstTime", 0}, {"currentLevel", 3}});
+    engine::SqlitePreferenceStore::Open(data)->SetString("mainCoins", "0#0");
     const fs::path p = Script(R"({"frame": 60, "action": "click", "target": "DebugAddMoney"})");
     ASSERT_EQ(Level("--test-track RunnerLab --debug --input " + p.string(), 90).code, 0);
     const std::vector<json> starts = Events("level_start");

@@ -6,6 +6,7 @@
 
 #include "content/GameContent.h"
 #include "core/Constant.h"
+#include "core/IdleCurrencyExtension.h"
 #include "core/LevelStartData.h"
 #include "core/SceneId.h"
 #include "economy/CoinManager.h"
@@ -259,7 +260,8 @@ TEST_F(GameManagerTest, DebugGiftAddsAndSavesTheConfiguredCoins) {
     GameManager& gm = Level(3);
     const auto before = gm.coinManager->mainCoins;
     gm.AddMoney();
-    EXPECT_EQ(Constant::Get_MainCoins(), "0.1#5");
+    EXPECT_EQ(Constant::Get_MainCoins(),
+              MyCurrency::IdleCurrencyExtension::GetStringForSave(before + gm.additionalValue));
     EXPECT_EQ(gm.coinManager->coins->text, gm.coinManager->mainCoins.ToString());
     EXPECT_FALSE(before.Equals(gm.coinManager->mainCoins));
     gm.ReachEnd();
