@@ -2,9 +2,11 @@
 // percentile and maximum of the work per frame (events, engine frame, drawing, buffer swap; no
 // pacing sleep), and of its drawing and swap parts. scripts/frame-timing builds and runs it.
 //   marrow_frame_timing [frames] [scene]   (default 600; scene "demo" or "figure", the figure
-//                                   lab with the whole body running, or an environment's name,
-//                                   ridden from start to end at running speed; MARROW_MSAA=n
-//                                   asks for n samples even on a software renderer)
+//                                   lab with the whole body running, "game", the game scene's
+//                                   start screen with all 81 parts on the body, or an
+//                                   environment's name, ridden from start to end at running
+//                                   speed; MARROW_MSAA=n asks for n samples even on a software
+//                                   renderer)
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -17,9 +19,12 @@
 #include "content/GameContent.h"
 #include "content/world/WorldLab.h"
 #include "content/world/WorldNames.h"
+#include "core/Constant.h"
+#include "core/SceneId.h"
 #include "engine/Engine.h"
 #include "engine/backend/sdl/DesktopBackend.h"
 #include "engine/input/Input.h"
+#include "engine/prefs/Preferences.h"
 
 int main(int argc, char** argv) {
     const long frames = std::max(argc > 1 ? std::atol(argv[1]) : 600L, 10L);
@@ -30,6 +35,14 @@ int main(int argc, char** argv) {
         content::BuildFigureLab({.unlocked = 80, .state = "Run", .frozen = false});
     } else if (scene == "demo") {
         content::BuildDemoScene();
+    } else if (scene == "game") {
+        // A level after the first (the start panel with the shop is open) with the whole body.
+        engine::PlayerPrefs::Install(std::make_unique<engine::MemoryPreferenceStore>());
+        Constant::Set_FirstTime(0);
+        Constant::Set_CurrentLevel(3);
+        Constant::Set_UpgradeOrgan(80);
+        content::RegisterGameContent();
+        eng.world().LoadScene(SceneId::Game);
     } else if (std::find(content::world::kEnvironmentNames.begin(),
                          content::world::kEnvironmentNames.end(),
                          scene) != content::world::kEnvironmentNames.end()) {
@@ -40,7 +53,7 @@ int main(int argc, char** argv) {
                                        1100.0f / (static_cast<float>(frames) / 30.0f));
     } else {
         std::fprintf(stderr,
-                     "frame-timing: unknown scene \"%s\" (demo, figure or an environment)\n",
+                     "frame-timing: unknown scene \"%s\" (demo, figure, game or an environment)\n",
                      argv[2]);
         return 2;
     }
@@ -77,9 +90,12 @@ int main(int argc, char** argv) {
     const auto total = stats(&FT::total), draw = stats(&FT::draw), swap = stats(&FT::swap);
     std::printf(
         "frame-timing: %.*s, %zu frames at %dx%d, msaa %d: median %.2f ms, p99 %.2f ms, "
-        "max %.2f ms (drawing median %.2f / p99 %.2f, swap median %.2f / p99 %.2f)\n",
+        "max %.2f ms (drawing median %.2f / p99 %.2f, swap median %.2f / p99 %.2f); last frame "
+        "%d draw calls, %d meshes, %d culled, %d UI draw calls, %zu UI vertices\n",
         static_cast<int>(scene.size()), scene.data(), t.size(), engine::Screen::width(),
         engine::Screen::height(), backend.activeSamples(), total[0], total[1], total[2], draw[0],
-        draw[1], swap[0], swap[1]);
+        draw[1], swap[0], swap[1], backend.renderer().stats().drawCalls,
+        backend.renderer().stats().meshInstances, backend.renderer().stats().culled,
+        backend.uiRenderer().lastDrawCalls(), backend.uiRenderer().lastVertexCount());
     return 0;
 }

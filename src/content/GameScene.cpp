@@ -58,7 +58,7 @@ CameraRig BuildCameraRig() {
     auto& camera = camObject.AddComponent<engine::Camera>();
     camera.fieldOfView = 60.0f;
     camera.nearClipPlane = 0.5f;
-    camera.farClipPlane = 700.0f;
+    camera.farClipPlane = 440.0f;  // just past the end of the fog: nothing beyond shows
     return {&rig, &child, &camera};
 }
 

@@ -264,9 +264,11 @@ GameUi BuildGameUi(bool debug) {
     GameObject& canvas = ui::MakeCanvas("GameCanvas");
     u.canvas = canvas;
 
-    // Bottom of the stack: the surface that takes the touches of the run.
+    // Bottom of the stack: the surface that takes the touches of the run. Touch areas are
+    // clear images under a group of alpha 0: they take the pointer but are never drawn.
     GameObject& surface = ui::MakeFullScreen("GameplayInput", canvas);
     surface.AddComponent<engine::ui::Image>().color = engine::Color::Clear();
+    surface.AddComponent<engine::ui::CanvasGroup>().alpha = 0.0f;
     u.gameplayInput = surface;
 
     // The dimmer behind the start screen; a touch on it starts the run like one on the surface.
@@ -324,9 +326,12 @@ GameUi BuildGameUi(bool debug) {
     // Scaled to nothing until the level controller opens it (the first level shows only the
     // hold-to-run hint).
     GameObject& start = ui::MakeFullScreen("StartPanel", canvas);
-    start.AddComponent<engine::ui::Image>().color = engine::Color::Clear();
     start.transform().SetLocalScale(engine::Vec3(0.0f));
     u.startPanel = start;
+    // A touch anywhere on the open panel but its buttons reaches the panel (and so the run).
+    GameObject& touch = ui::MakeFullScreen("TouchArea", start);
+    touch.AddComponent<engine::ui::Image>().color = engine::Color::Clear();
+    touch.AddComponent<engine::ui::CanvasGroup>().alpha = 0.0f;
 
     auto& banner = ui::MakeImage({.name = "LevelBanner",
                                   .parent = start,
@@ -393,6 +398,8 @@ GameUi BuildGameUi(bool debug) {
     u.organAmount = *organ.amount;
     u.earningAmount = *earning.amount;
     u.skillAmount = *skill.amount;
+    // The skill price comes with the skill controller, which shows its price part.
+    skill.price->SetActive(false);
 
     // The start-fight button opens the robot gallery.
     auto& fight = ui::MakeButton({.name = "EnemyButton",
@@ -549,6 +556,8 @@ GameUi BuildGameUi(bool debug) {
     auto& black = fade.AddComponent<engine::ui::Image>();
     black.color = engine::Color{0, 0, 0, 0};
     black.raycastTarget = false;
+    // Shown only while a fade runs.
+    fade.SetActive(false);
     u.fadeImage = black;
     return u;
 }

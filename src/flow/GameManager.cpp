@@ -154,6 +154,7 @@ engine::Routine GameManager::FadeImage(bool fadeAway) {
         }
         if (auto* im = image.get()) im->gameObject().SetActive(false);
     } else {
+        if (auto* im = image.get()) im->gameObject().SetActive(true);
         float i = 0.0f;
         setAlpha(i);
         while (i <= 1.0f) {

@@ -4,6 +4,7 @@
 
 void PassEvent::OnPointerDown(engine::ui::PointerEventData& eventData) {
     if (GameManager* gm = GameManager::instance) gm->DisableAll();
+    // The surface was just shown by DisableAll: it takes this press, and its release too.
     engine::GameObject* handler =
         engine::ui::FindEventHandler<engine::ui::IPointerDownHandler>(target.get());
     if (!handler) return;
@@ -11,6 +12,7 @@ void PassEvent::OnPointerDown(engine::ui::PointerEventData& eventData) {
         if (!c->isActiveAndEnabled()) continue;
         if (auto* h = dynamic_cast<engine::ui::IPointerDownHandler*>(c.get())) {
             h->OnPointerDown(eventData);
+            eventData.pointerPress = handler;
             return;
         }
     }

@@ -7,6 +7,8 @@
 
 #include "core/Constant.h"
 #include "core/GameTrace.h"
+#include "core/LevelStartData.h"
+#include "economy/CoinManager.h"
 #include "economy/LevelEndView.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/BezierPath.h"
@@ -304,9 +306,10 @@ void PlayerMovemennt::HideStartPanels() {
         SetActive(gm->skillPanel, false);
         hidden = true;
     }
-    if (hidden) {
-        // The level's clock starts with the run.
-    }
+    // The level's clock starts with the run.
+    if (hidden)
+        LevelStartData::levelStartData = {GameManager::currentLevel,
+                                          engine::Time::realtimeSinceStartup()};
 }
 
 // ---- jump style --------------------------------------------------------------------------------
@@ -376,6 +379,7 @@ void PlayerMovemennt::OnPlayerReachedToPathEnd() {
     }
     GameTrace::Write("run_end", {{"distance", distanceTravelled}});
     HandOverToLevelEnd();
+    SaveCoins();
     onPathEnd.Raise();
 }
 
@@ -424,9 +428,14 @@ void PlayerMovemennt::OnPlayerReachedToPathEndJumpVariant() {
     AnalyticsEvents::TrackFinish(GameManager::currentLevel);
     SetEndOfRunning();
     if (engine::Transform* body = playerMesh.get()) body->gameObject().SetActive(false);
+    SaveCoins();
     if (engine::AudioSource* run = RunningSound()) run->mute = true;
     GameTrace::Write("run_end", {{"distance", distanceTravelled}});
     onPathEnd.Raise();
+}
+
+void PlayerMovemennt::SaveCoins() {
+    if (const CoinManager* coins = CoinManager::instance) Constant::Set_MainCoins(coins->mainCoins);
 }
 
 void PlayerMovemennt::SetEndOfRunning() {

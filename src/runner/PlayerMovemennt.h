@@ -167,6 +167,7 @@ class PlayerMovemennt : public engine::Component {
     void OnPlayerReachedToPathEnd();
     void OnPlayerReachedToPathEndJumpVariant();
     void HandOverToLevelEnd();
+    void SaveCoins();
     void StartGameWithDelayForVariant(engine::ui::PointerEventData& e);
     void ApplySweep();
     engine::AudioSource* RunningSound() const;

@@ -8,10 +8,15 @@
 
 #include "core/Constant.h"
 #include "core/GameTrace.h"
+#include "core/LevelStartData.h"
+#include "economy/CoinManager.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/render/Camera.h"
 #include "engine/services/Services.h"
+#include "engine/ui/Ui.h"
+#include "flow/GameManager.h"
 #include "presentation/SoundManager.h"
+#include "runner/PassEvent.h"
 #include "runner/RunnerFixture.h"
 
 using testing_support::RunnerRig;
@@ -31,6 +36,12 @@ class EnterCounter : public engine::Component {
 
 class PlayerMovemenntTest : public RunnerTest {
   protected:
+    void TearDown() override {
+        GameManager::instance = nullptr;
+        CoinManager::instance = nullptr;
+        GameManager::currentLevel = 1;
+        RunnerTest::TearDown();
+    }
     // A sound manager with a running loop source only.
     engine::AudioSource& RunningLoop() {
         auto& go = engine::GameObject::Create("Sound");
@@ -285,6 +296,124 @@ TEST_F(PlayerMovemenntTest, NoTriggerIsSkippedAtFrameTimesUpTo100ms) {
         engine::Destroy(*rig.root);
         Frames(1, dt);
     }
+}
+
+TEST_F(PlayerMovemenntTest, TheUpwardSwipeTestRunsOnlyInTheJumpStyleWhileItsPanelIsShown) {
+    struct Case {
+        bool jumpStyle;
+        bool panelShown;
+        bool releases;
+    };
+    for (const Case c :
+         {Case{false, true, false}, Case{true, false, false}, Case{true, true, true}}) {
+        SCOPED_TRACE(testing::Message() << c.jumpStyle << c.panelShown);
+        engine::PlayerPrefs::Install(nullptr);
+        VantorInit::_gameFeatures =
+            c.jumpStyle ? GameFeatureType::Feature_1 : GameFeatureType::None;
+        auto& gmObject = engine::GameObject::Create("GameManager");
+        gmObject.SetActive(false);
+        auto& panel = engine::GameObject::Create("TutorialPanel");
+        panel.SetActive(c.panelShown);
+        // Only the statics and fields are read; the controller itself never wakes here.
+        GameManager* gm = &gmObject.AddComponent<GameManager>();
+        gm->tutorialPanel_JumpVariant = &panel;
+        GameManager::instance = gm;
+
+        RunnerRig rig = BuildRunner();
+        rig.runner->isGameRunning = false;  // held by a robot, or by the tutorial gate
+        Frames(1);
+        engine::Input::SetPointer({300, 300});
+        engine::Input::Press();
+        Frames(1);
+        engine::Input::SetPointer({310, 500});
+        engine::Input::Release();
+        Frames(1);
+        EXPECT_EQ(rig.runner->isGameRunning, c.releases);
+        EXPECT_EQ(Constant::HasKey_Tutorial_JumpVariant(), c.releases);
+        EXPECT_EQ(panel.activeSelf(), c.panelShown && !c.releases);
+
+        GameManager::instance = nullptr;
+        engine::Destroy(*rig.root);
+        engine::Destroy(gmObject);
+        engine::Destroy(panel);
+        engine::Destroy(rig.input->gameObject());
+        Frames(1);
+    }
+}
+
+TEST_F(PlayerMovemenntTest, TheFirstTouchOnTheStartPanelClosesItAndRunsUntilTheRelease) {
+    RunnerRig rig = BuildRunner();
+    auto& canvasObject = engine::ui::CreateUiObject("Canvas", nullptr);
+    canvasObject.AddComponent<engine::ui::Canvas>();
+    auto full = [&](const char* name) -> engine::GameObject& {
+        engine::GameObject& go = engine::ui::CreateUiObject(name, &canvasObject.transform());
+        engine::ui::RectOf(go).StretchToParent();
+        go.AddComponent<engine::ui::Image>().color = engine::Color::Clear();
+        return go;
+    };
+    engine::GameObject& surface = full("GameplayInput");
+    engine::Destroy(rig.input->gameObject());
+    rig.input = &surface.AddComponent<GameplayInput>();
+    rig.runner->gameplayInput = rig.input;
+    rig.runner->gameInputSystem = rig.runner->PointerHeld();
+    surface.SetActive(false);
+    engine::GameObject& startPanel = full("StartPanel");
+    startPanel.AddComponent<PassEvent>().target = &surface;
+    auto& gmObject = engine::GameObject::Create("GameManager");
+    gmObject.SetActive(false);
+    GameManager& gm = gmObject.AddComponent<GameManager>();
+    gm.gameplayInputSurface = &surface;
+    gm.player = rig.runner;
+    GameManager::instance = &gm;
+    int ups = 0;
+    rig.input->onTapUpEvent.Subscribe([&](engine::ui::PointerEventData&) { ++ups; });
+    Frames(2);
+
+    engine::Input::SetPointer({360, 640});
+    engine::Input::Press();
+    Frames(1);
+    EXPECT_TRUE(surface.activeSelf());
+    EXPECT_TRUE(rig.input->isTapDown());
+    Frames(29);
+    EXPECT_GT(rig.runner->distanceTravelled, 25.0f) << "the touch that closed the panel runs";
+    engine::Input::Release();
+    Frames(1);
+    EXPECT_EQ(ups, 1) << "the release reached the surface";
+    const float d = rig.runner->distanceTravelled;
+    Frames(5);
+    EXPECT_EQ(rig.runner->distanceTravelled, d);
+    GameManager::instance = nullptr;
+}
+
+TEST_F(PlayerMovemenntTest, TheEndOfThePathSavesTheBalanceAndTheRunRecordsItsStart) {
+    auto& shopObject = engine::GameObject::Create("CoinManager");
+    shopObject.SetActive(false);
+    CoinManager& shop = shopObject.AddComponent<CoinManager>();
+    shop.mainCoins = MyCurrency::IdleCurrency(4321);
+    CoinManager::instance = &shop;
+    auto& gmObject = engine::GameObject::Create("GameManager");
+    gmObject.SetActive(false);
+    GameManager& gm = gmObject.AddComponent<GameManager>();
+    auto& panel = engine::GameObject::Create("StartPanel");
+    gm.skillPanel = &panel;
+    GameManager::instance = &gm;
+    GameManager::currentLevel = 3;
+    LevelStartData::levelStartData = {};
+
+    RunnerRig rig = BuildRunner({.pathLength = 40.0f});
+    Frames(2);
+    Press(rig);
+    Frames(1);
+    EXPECT_FALSE(panel.activeSelf());
+    EXPECT_EQ(LevelStartData::levelStartData.level, 3);
+    EXPECT_GT(LevelStartData::levelStartData.startTime, 0.0f);
+    Frames(60);
+    ASSERT_TRUE(rig.runner->endPath);
+    EXPECT_EQ(MyCurrency::IdleCurrency::SetValueFromString(Constant::Get_MainCoins(), {}),
+              MyCurrency::IdleCurrency(4321));
+    GameManager::instance = nullptr;
+    CoinManager::instance = nullptr;
+    GameManager::currentLevel = 1;
 }
 
 }  // namespace
