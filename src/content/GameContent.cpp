@@ -5,6 +5,7 @@
 #include "content/Figure.h"
 #include "content/FlowScenes.h"
 #include "content/GameScene.h"
+#include "content/RewardUi.h"
 #include "content/ShopUi.h"
 #include "content/world/WorldNames.h"
 #include "core/BuildInfo.h"
@@ -27,6 +28,7 @@ void RegisterGameContent() {
     world::RegisterWorldTemplates();
     RegisterGateBoneTemplates();
     RegisterShopTemplates();
+    RegisterRewardTemplates();
     engine::World& w = engine::World::Current();
     w.RegisterScene(SceneId::Loading, "Loading", BuildLoadingScene);
     w.RegisterScene(SceneId::Intro, "Intro", BuildIntroScene);

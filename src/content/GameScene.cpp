@@ -3,6 +3,7 @@
 #include "content/Figure.h"
 #include "content/GameSounds.h"
 #include "content/GameUi.h"
+#include "content/RewardUi.h"
 #include "content/ShopUi.h"
 #include "content/world/WorldKit.h"
 #include "content/world/WorldNames.h"
@@ -193,13 +194,15 @@ void BuildGameScene() {
 
     GameObject& shopObject = GameObject::Create("CoinManager");
     auto& shop = shopObject.AddComponent<CoinManager>();
-    shop.Apply(EconomySettings::Load());
+    const EconomySettings economy = EconomySettings::Load();
+    shop.Apply(economy);
     shop.coins = ui.coinsText;
     shop.panelOrganAmount = ui.earningAmount;
     shop.panelHumanAmount = ui.organAmount;
     shop.organButton = ui.organButton;
     shop.earningButton = ui.earningButton;
     BuildShopUi(ui, shop);
+    BuildRewardUi(ui, economy.rewardMultiplyers);
     // The level controller switches the shop on once the level is built.
     shop.SetEnabled(false);
 

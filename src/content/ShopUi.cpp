@@ -63,7 +63,7 @@ class HandBob : public engine::Component {
     void OnEnable() override {
         engine::Transform& t = transform();
         base_ = engine::ui::RectOf(gameObject()).anchoredPosition;
-        engine::Tweens::LocalMoveY(t, t.localPosition().y - 40.0f, 0.45f)
+        engine::Tweens::LocalMoveY(t, t.localPosition().y + 40.0f, 0.45f)
             .SetEase(engine::Ease::InOutQuad)
             .SetLoops(-1, engine::LoopType::Yoyo);
     }
@@ -102,11 +102,12 @@ engine::ui::SpritePtr Face(engine::Color color) {
 engine::Ref<GameObject> Hand(GameObject& button, const char* name) {
     GameObject& hand = ui::MakeRect({.name = name,
                                      .parent = button,
-                                     .anchor = {0.5f, 1.0f},
-                                     .position = {60, 60},
+                                     .anchor = {0.72f, 0.0f},
+                                     .position = {0, -30},
                                      .size = {160, 160}});
-    auto& glyph = Glyph(hand, kIconHand, 120, pal::kBone);
-    glyph.gameObject().transform().SetLocalEulerAngles({0, 0, 180});
+    // A dark outline under the hand keeps it readable over the bright track.
+    Glyph(hand, kIconHand, 128, pal::kInk, {0.5f, 0.5f}, {4, -4});
+    Glyph(hand, kIconHand, 120, pal::kBone);
     hand.AddComponent<HandBob>();
     hand.SetActive(false);
     return hand;
@@ -283,7 +284,7 @@ void BuildShopUi(const GameUi& ui, CoinManager& shop) {
                                 .parent = organPanel,
                                 .anchor = {0.5f, 0.52f},
                                 .size = {720, 820},
-                                .color = pal::kGold.WithAlpha(0.22f),
+                                .color = engine::Color::Hex(0x55689e, 0.85f),
                                 .sprite = ui::Rounded(360),
                                 .raycastTarget = false});
     glow.gameObject().SetActive(false);
@@ -314,11 +315,12 @@ void BuildShopUi(const GameUi& ui, CoinManager& shop) {
     figure.transform().SetLocalEulerAngles({0, 180, 0});
     figure.SetActive(false);
     GameObject& camObject = GameObject::Create("UnlockPreviewCamera", &rig.transform());
-    camObject.transform().SetLocalPosition({0.0f, 4.2f, 11.0f});
+    camObject.transform().SetLocalPosition({0.0f, 3.6f, 8.6f});
     camObject.transform().SetLocalEulerAngles({8.0f, 180.0f, 0.0f});
     auto& cam = camObject.AddComponent<engine::Camera>();
     cam.clearFlags = engine::CameraClearFlags::SolidColor;
-    cam.backgroundColor = engine::Color::Hex(0x2b3358);
+    // Clear to nothing: the card and its glow show around the figure.
+    cam.backgroundColor = engine::Color::Hex(0x2b3358, 0.0f);
     cam.fieldOfView = 42.0f;
     cam.nearClipPlane = 0.3f;
     cam.farClipPlane = 60.0f;

@@ -1,0 +1,263 @@
+#include "content/RewardUi.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "content/UiKit.h"
+#include "economy/MoveBonusMeter.h"
+#include "economy/RewardManager.h"
+#include "engine/animation/Tween.h"
+#include "engine/base/Random.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Templates.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UiTweens.h"
+#include "presentation/SoundManager.h"
+
+namespace content {
+
+using engine::GameObject;
+using engine::Vec2;
+using engine::Vec3;
+namespace pal = ui::palette;
+
+namespace {
+
+constexpr const char* kIconDollar = "\xEF\x85\x95";  // U+F155
+constexpr const char* kIconSkull = "\xEF\x95\x8C";   // U+F54C
+
+const engine::Color kCard = engine::Color::Hex(0x1d2440, 0.97f);
+// Zone colours from the outside in: the middle pays most.
+const engine::Color kZoneColors[] = {engine::Color::Hex(0x4f86e8), engine::Color::Hex(0x3fb56b),
+                                     engine::Color::Hex(0xffb02e)};
+
+// The meter: 720 units wide, zones of equal width; the pointer sweeps its whole width.
+constexpr float kMeterWidth = 720.0f;
+
+engine::ui::Text& Glyph(ui::Parent parent, const char* glyph, int size, engine::Color color,
+                        Vec2 anchor = {0.5f, 0.5f}, Vec2 position = {0, 0}) {
+    return ui::MakeText({.name = "Icon",
+                         .parent = parent,
+                         .anchor = anchor,
+                         .position = position,
+                         .size = {static_cast<float>(size) * 1.4f, static_cast<float>(size) * 1.4f},
+                         .text = glyph,
+                         .fontSize = size,
+                         .color = color,
+                         .font = engine::ui::Text::Font::Icons});
+}
+
+void Coin(ui::Parent parent, Vec2 position, float size) {
+    auto& rim = ui::MakeImage({.name = "Coin",
+                               .parent = parent,
+                               .position = position,
+                               .size = {size, size},
+                               .color = engine::Color::Hex(0xc98a12),
+                               .sprite = ui::Rounded(size * 0.5f),
+                               .raycastTarget = false});
+    ui::MakeImage({.name = "Face",
+                   .parent = rim,
+                   .size = {size * 0.8f, size * 0.8f},
+                   .color = pal::kGold,
+                   .sprite = ui::Rounded(size * 0.4f),
+                   .raycastTarget = false});
+    Glyph(rim, kIconDollar, static_cast<int>(size * 0.5f), engine::Color::Hex(0xc98a12));
+}
+
+}  // namespace
+
+void RegisterRewardTemplates() {
+    // Coins burst out of the paid zone and fade; the burst removes itself.
+    engine::Templates::Register(kRewardCoinBurst, []() -> GameObject& {
+        GameObject& root = engine::ui::CreateUiObject(kRewardCoinBurst, nullptr);
+        engine::ui::RectOf(root).sizeDelta = {10, 10};
+        GameObject& centre = engine::ui::CreateUiObject("Centre", &root.transform());
+        auto& group = root.AddComponent<engine::ui::CanvasGroup>();
+        group.blocksRaycasts = false;
+        for (int i = 0; i < 10; ++i) {
+            Coin(centre, {0, 0}, 70);
+            engine::Transform& coin = *centre.transform().GetChild(i);
+            const float a =
+                static_cast<float>(i) * 0.628f + engine::Random::Cosmetic().Range(0.0f, 0.4f);
+            const float r = engine::Random::Cosmetic().Range(160.0f, 280.0f);
+            engine::Tweens::LocalMove(coin, {std::cos(a) * r, std::sin(a) * r + 80.0f, 0.0f}, 0.6f)
+                .SetEase(engine::Ease::OutQuad);
+        }
+        const engine::Ref<GameObject> ref(root);
+        engine::ui::FadeCanvasGroup(group, 0.0f, 0.9f).SetDelay(0.3f).OnComplete([ref] {
+            if (auto* g = ref.get()) engine::Destroy(*g);
+        });
+        return root;
+    });
+}
+
+RewardManager& BuildRewardUi(const GameUi& ui, const std::vector<float>& multiplyers) {
+    GameObject& screen = *ui.levelCompleteScreen;
+    if (!screen.GetComponent<engine::ui::Image>()) {
+        auto& dim = screen.AddComponent<engine::ui::Image>();
+        dim.color = pal::kNight.WithAlpha(0.6f);
+    }
+    auto& reward = screen.AddComponent<RewardManager>();
+    reward.multiplyers = multiplyers;
+    reward.RememberLevelStart();
+
+    auto& panel = ui::MakeImage({.name = "RewardPanel",
+                                 .parent = screen,
+                                 .anchor = {0.5f, 0.5f},
+                                 .size = {960, 1180},
+                                 .color = kCard,
+                                 .sprite = ui::Rounded(70),
+                                 .raycastTarget = false});
+    reward.rewardPanel = panel.gameObject();
+    auto& ribbon = ui::MakeImage({.name = "Ribbon",
+                                  .parent = panel,
+                                  .anchor = {0.5f, 1.0f},
+                                  .size = {820, 150},
+                                  .color = pal::kGold,
+                                  .sprite = ui::Rounded(60),
+                                  .raycastTarget = false});
+    ui::MakeText({.name = "Title",
+                  .parent = ribbon,
+                  .size = {800, 140},
+                  .text = "LEVEL COMPLETE",
+                  .fontSize = 76,
+                  .color = pal::kInk,
+                  .bold = true});
+    reward.enemyNameText = ui::MakeText({.name = "EnemyNameText",
+                                         .parent = panel,
+                                         .anchor = {0.5f, 0.83f},
+                                         .size = {880, 110},
+                                         .text = "",
+                                         .fontSize = 70,
+                                         .color = pal::kBone,
+                                         .bold = true});
+    auto& stamp = ui::MakeImage({.name = "Defeated",
+                                 .parent = panel,
+                                 .anchor = {0.5f, 0.72f},
+                                 .size = {460, 110},
+                                 .color = pal::kBlood,
+                                 .sprite = ui::Rounded(30),
+                                 .raycastTarget = false});
+    stamp.gameObject().transform().SetLocalEulerAngles({0, 0, -6});
+    Glyph(stamp, kIconSkull, 56, pal::kBone, {0.0f, 0.5f}, {60, 0});
+    ui::MakeText({.name = "Label",
+                  .parent = stamp,
+                  .position = {30, 0},
+                  .size = {360, 100},
+                  .text = "DEFEATED",
+                  .fontSize = 64,
+                  .bold = true});
+    stamp.gameObject().SetActive(false);
+    reward.defeated = stamp.gameObject();
+
+    // The base reward.
+    auto& baseRow = ui::MakeRect(
+        {.name = "BaseReward", .parent = panel, .anchor = {0.5f, 0.6f}, .size = {600, 120}});
+    Coin(baseRow, {-170, 0}, 96);
+    reward.rewardText = ui::MakeText({.name = "RewardText",
+                                      .parent = baseRow,
+                                      .anchor = {0.0f, 0.5f},
+                                      .position = {250, 0},
+                                      .size = {380, 120},
+                                      .pivot = {0.0f, 0.5f},
+                                      .text = "+0",
+                                      .fontSize = 96,
+                                      .color = pal::kGold,
+                                      .alignment = engine::ui::TextAnchor::MiddleLeft,
+                                      .bold = true});
+
+    // The meter: zones, their multiplier labels, the markers, the pointer.
+    GameObject& meter = ui::MakeRect({.name = "RewardMeter",
+                                      .parent = panel,
+                                      .anchor = {0.5f, 0.38f},
+                                      .size = {kMeterWidth, 150}});
+    const int zones = static_cast<int>(multiplyers.size()) * 2 - 1;
+    const float zoneWidth = kMeterWidth / static_cast<float>(zones);
+    for (int i = 0; i < zones; ++i) {
+        const float x = -kMeterWidth * 0.5f + zoneWidth * (static_cast<float>(i) + 0.5f);
+        const int mirrored = std::min(i, zones - 1 - i);
+        const engine::Color c = kZoneColors[std::min(mirrored, 2)];
+        auto& zone = ui::MakeImage({.name = "Zone" + std::to_string(i),
+                                    .parent = meter,
+                                    .position = {x, 0},
+                                    .size = {zoneWidth - 6.0f, 120},
+                                    .color = c,
+                                    .sprite = ui::Rounded(24),
+                                    .raycastTarget = false});
+        reward.rewardsText.emplace_back(&ui::MakeText({.name = "ZoneLabel" + std::to_string(i),
+                                                       .parent = zone,
+                                                       .size = {zoneWidth, 100},
+                                                       .text = "",
+                                                       .fontSize = 50,
+                                                       .color = pal::kInk,
+                                                       .bold = true}));
+    }
+    // Zone i spans marker i to marker i + 1, each read at its x minus the marker offset.
+    for (int i = 0; i <= zones; ++i) {
+        GameObject& marker =
+            ui::MakeRect({.name = "Marker" + std::to_string(i),
+                          .parent = meter,
+                          .position = {-kMeterWidth * 0.5f + zoneWidth * static_cast<float>(i) +
+                                           RewardManager::kMarkerOffset,
+                                       0},
+                          .size = {4, 4}});
+        reward.RewardsPosList.emplace_back(&engine::ui::RectOf(marker));
+    }
+    GameObject& pointer = ui::MakeRect({.name = "Pointer",
+                                        .parent = meter,
+                                        .position = {-kMeterWidth * 0.5f, 0},
+                                        .size = {60, 220}});
+    auto& arrow = ui::MakeImage({.name = "Arrow",
+                                 .parent = pointer,
+                                 .position = {0, 0},
+                                 .size = {22, 200},
+                                 .color = pal::kBone,
+                                 .sprite = ui::Rounded(11),
+                                 .raycastTarget = false});
+    (void)arrow;
+    auto& bubble = ui::MakeImage({.name = "Bubble",
+                                  .parent = pointer,
+                                  .anchor = {0.5f, 1.0f},
+                                  .position = {0, 70},
+                                  .size = {300, 100},
+                                  .color = pal::kNight.WithAlpha(0.9f),
+                                  .sprite = ui::Rounded(50),
+                                  .raycastTarget = false});
+    auto& live = ui::MakeText({.name = "VariableRewardText",
+                               .parent = bubble,
+                               .size = {290, 90},
+                               .text = "",
+                               .fontSize = 60,
+                               .color = pal::kGold,
+                               .bold = true});
+    auto& sweep = pointer.AddComponent<MoveBonusMeter>();
+    sweep.variableRewardText = live;
+    sweep.sweepTo = kMeterWidth * 0.5f;
+    reward.moveBonusMeter = sweep;
+    reward.selectReardObject = pointer;
+
+    // Collect.
+    auto& collect = ui::MakeButton({.name = "CollectButton",
+                                    .parent = panel,
+                                    .anchor = {0.5f, 0.13f},
+                                    .size = {560, 170},
+                                    .color = engine::Color::Hex(0x3fb56b),
+                                    .sprite = ui::Rounded(60),
+                                    .label = "COLLECT",
+                                    .labelSize = 80,
+                                    .labelColor = pal::kBone});
+    const engine::Ref<RewardManager> self(reward);
+    collect.onClick.AddListener([self] {
+        if (SoundManager::instance) SoundManager::instance->ButtonClickedPlay();
+        if (auto* r = self.get()) r->CollectButtonClicked();
+    });
+    reward.Collect = collect;
+    reward.particlesCollector = kRewardCoinBurst;
+    reward.cashCollector = panel.gameObject().transform();
+    return reward;
+}
+
+}  // namespace content

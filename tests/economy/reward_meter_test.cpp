@@ -1,0 +1,236 @@
+// The level-complete screen's reward meter in the real game scene: the mirrored zone amounts,
+// the pointer's live label, Collect paying and saving at the click with the level raised, the
+// reload of the next level, the record lines; and the finishing-blow needle's zone choice.
+#include <gmock/gmock.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "content/GameContent.h"
+#include "core/Constant.h"
+#include "core/GameTrace.h"
+#include "core/IdleCurrencyExtension.h"
+#include "core/SceneId.h"
+#include "economy/CoinManager.h"
+#include "economy/EndMeterReward.h"
+#include "economy/MeterAngles.h"
+#include "economy/MoveBonusMeter.h"
+#include "economy/RewardManager.h"
+#include "engine/prefs/Preferences.h"
+#include "engine/scene/GameObject.h"
+#include "engine/services/Analytics.h"
+#include "engine/services/Services.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "fight/RobotManager.h"
+#include "flow/GameManager.h"
+#include "flow/VantorInit.h"
+#include "support/EngineFixture.h"
+#include "track/FallenOrganPercentage.h"
+
+namespace {
+
+using MyCurrency::IdleCurrency;
+using MyCurrency::IdleCurrencyExtension;
+
+class RewardMeterTest : public testing_support::EngineTest {
+  protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        engine::PlayerPrefs::Install(std::make_unique<engine::MemoryPreferenceStore>());
+        engine::Services::Install(std::make_unique<engine::RecordingAnalytics>());
+        content::RegisterGameContent();
+        GameManager::currentLevel = 1;
+        GameManager::isLevelComplete = false;
+        GameManager::isTutorialEnd = false;
+        VantorInit::variantType = VarientTypes::TurnBasedFightWithSkillAndButtonsFight;
+        VantorInit::_gameFeatures = GameFeatureType::None;
+        trace =
+            std::filesystem::temp_directory_path() /
+            ("marrow_reward_" +
+             std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + ".jsonl");
+        std::string error;
+        ASSERT_TRUE(GameTrace::Open(trace, error)) << error;
+    }
+    void TearDown() override {
+        GameTrace::Close();
+        std::filesystem::remove(trace);
+        engine::Services::Reset();
+        engine::PlayerPrefs::Install(nullptr);
+        GameManager::currentLevel = 1;
+        GameManager::isLevelComplete = false;
+    }
+
+    // A level whose run took `gates` plus gates, at its level-complete screen.
+    RewardManager& Screen(int level, int gates, const char* earning = "0.1#3") {
+        Constant::Set_FirstTime(0);
+        Constant::Set_CurrentLevel(level);
+        engine::PlayerPrefs::SetString(Constant::MAIN_COINS, "0.1#4");
+        engine::PlayerPrefs::SetString(Constant::ORGAN_COLLECTION_VALUE, earning);
+        world().LoadScene(SceneId::Game);
+        Frames(3);
+        GameManager& gm = *GameManager::instance;
+        gm.totalCollectedGates = gates;
+        gm.CheckLevelComplete();
+        Frames(1);
+        auto* r = gm.levelCompleteScreen->GetComponent<RewardManager>();
+        EXPECT_NE(r, nullptr);
+        return *r;
+    }
+    std::vector<nlohmann::json> Lines(const std::string& event) const {
+        std::vector<nlohmann::json> out;
+        std::ifstream in(trace);
+        for (std::string line; std::getline(in, line);) {
+            auto j = nlohmann::json::parse(line);
+            if (j["event"] == event) out.push_back(j);
+        }
+        return out;
+    }
+    static std::string Saved(const IdleCurrency& c) {
+        return IdleCurrencyExtension::GetStringForSave(c);
+    }
+    // Puts the stopped pointer into zone `z`.
+    static void PointAt(RewardManager& r, int z) {
+        r.moveBonusMeter->StopSweep();
+        const float x = r.RewardsPosList[static_cast<std::size_t>(z)]->anchoredPosition.x -
+                        RewardManager::kMarkerOffset + 5.0f;
+        engine::Vec3 p = r.selectReardObject->transform().localPosition();
+        p.x = x;
+        r.selectReardObject->transform().SetLocalPosition(p);
+    }
+
+    std::filesystem::path trace;
+};
+
+TEST_F(RewardMeterTest, ZonesMirrorTheMultipliersAroundTheMiddle) {
+    RewardManager& r = Screen(3, 0, "0.1#3");  // no plus gate: the base counts one
+    r.multiplyers = {1.0f, 2.0f, 3.0f};
+    r.SetRewards();
+    EXPECT_EQ(Saved(r.base()), Saved(IdleCurrency(100)));
+    std::vector<std::string> amounts;
+    for (const IdleCurrency& c : r.doublesRewards1) amounts.push_back(Saved(c));
+    EXPECT_THAT(amounts, testing::ElementsAre(Saved(IdleCurrency(100)), Saved(IdleCurrency(200)),
+                                              Saved(IdleCurrency(300)), Saved(IdleCurrency(200)),
+                                              Saved(IdleCurrency(100))));
+    std::vector<std::string> labels;
+    for (const auto& t : r.rewardsText) labels.push_back(t->text);
+    EXPECT_THAT(labels, testing::ElementsAre("1x", "2x", "3x", "2x", "1x"));
+    EXPECT_EQ(r.rewardText->text, "+100");
+}
+
+TEST_F(RewardMeterTest, HugeEarningsShowInTheCurrencyForm) {
+    RewardManager& r = Screen(3, 12, "0.5#40");
+    EXPECT_EQ(r.rewardText->text, "+" + (IdleCurrency(0.5, 40) * 12).ToString());
+    EXPECT_EQ(r.rewards[2], r.doublesRewards1[2].ToString());
+}
+
+TEST_F(RewardMeterTest, ThePointerSweepsAndItsLabelFollowsTheZone) {
+    RewardManager& r = Screen(3, 10);
+    ASSERT_TRUE(r.moveBonusMeter->startRot);
+    std::set<int> seen;
+    for (int i = 0; i < 40; ++i) {
+        Frames(1);
+        const int z = r.ZoneAt(r.PointerX());
+        if (z < 0) continue;
+        seen.insert(z);
+        EXPECT_EQ(r.moveBonusMeter->variableRewardText->text,
+                  "+" + r.doublesRewards1[static_cast<std::size_t>(z)].ToString());
+    }
+    EXPECT_EQ(seen.size(), 5u) << "one sweep crosses every zone";
+}
+
+TEST_F(RewardMeterTest, CollectPaysAndSavesAtTheClickRaisesTheLevelAndLoadsTheNext) {
+    RewardManager& r = Screen(3, 10);
+    PointAt(r, 2);
+    const IdleCurrency amount = r.doublesRewards1[2];
+    const IdleCurrency before = CoinManager::instance->mainCoins;
+    r.CollectButtonClicked();
+    // Saved at once: a quit now keeps the reward with the new level.
+    EXPECT_EQ(Constant::Get_MainCoins(), Saved(before + amount));
+    EXPECT_EQ(Constant::Get_CurrentLevel(), 4);
+    EXPECT_EQ(GameManager::currentLevel, 4);
+    EXPECT_FALSE(r.Collect->interactable);
+    EXPECT_EQ(r.PointerX(), r.RewardsPosList[2]->anchoredPosition.x);
+    EXPECT_EQ(r.moveBonusMeter->variableRewardText->text, "+" + amount.ToString());
+    const std::string shownBefore = CoinManager::instance->coins->text;
+    Frames(31);
+    EXPECT_EQ(CoinManager::instance->coins->text, (before + amount).ToString());
+    EXPECT_NE(shownBefore, CoinManager::instance->coins->text) << "the display waits a second";
+
+    const auto rewards = Lines("reward");
+    ASSERT_EQ(rewards.size(), 1u);
+    EXPECT_EQ(rewards[0]["zone"], 2);
+    EXPECT_EQ(rewards[0]["amount"], Saved(amount));
+    EXPECT_EQ(rewards[0]["balance"], Saved(before + amount));
+    const auto ends = Lines("level_end");
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0]["level"], 3);
+    EXPECT_FALSE(ends[0]["won"].get<bool>());
+
+    const GameManager* old = GameManager::instance;
+    Frames(20);
+    ASSERT_NE(GameManager::instance, nullptr);
+    EXPECT_NE(GameManager::instance, old);
+    EXPECT_EQ(GameManager::instance->currLvl->text, "4");
+    // A second click does nothing more.
+}
+
+TEST_F(RewardMeterTest, APointerOutsideEveryZonePaysZoneZeroAndCollectPaysOnce) {
+    RewardManager& r = Screen(3, 10);
+    r.moveBonusMeter->StopSweep();
+    engine::Vec3 p = r.selectReardObject->transform().localPosition();
+    p.x = 5000.0f;
+    r.selectReardObject->transform().SetLocalPosition(p);
+    const IdleCurrency before = CoinManager::instance->mainCoins;
+    r.CollectButtonClicked();
+    r.CollectButtonClicked();
+    EXPECT_EQ(r.selectedZone(), 0);
+    EXPECT_EQ(Constant::Get_MainCoins(), Saved(before + r.doublesRewards1[0]));
+    EXPECT_EQ(Constant::Get_CurrentLevel(), 4);
+    EXPECT_EQ(Lines("reward").size(), 1u);
+}
+
+TEST_F(RewardMeterTest, AWonLevelEndsWonAndShowsTheBeatenRobot) {
+    Constant::Set_CurrentPlayerId(0);
+    Constant::Set_FirstTime(0);
+    Constant::Set_CurrentLevel(5);
+    world().LoadScene(SceneId::Game);
+    Frames(3);
+    GameManager& gm = *GameManager::instance;
+    // The fight's win saves the next robot before the screen shows.
+    Constant::Set_CurrentPlayerId(1);
+    GameManager::isLevelComplete = true;
+    gm.CheckLevelComplete();
+    Frames(1);
+    RewardManager& r = *gm.levelCompleteScreen->GetComponent<RewardManager>();
+    EXPECT_TRUE(r.defeated->activeSelf());
+    EXPECT_EQ(r.enemyNameText->text, gm.RM->enemyData.enemyInfos[0].enemyName);
+    r.CollectButtonClicked();
+    const auto ends = Lines("level_end");
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_TRUE(ends[0]["won"].get<bool>());
+}
+
+TEST_F(RewardMeterTest, TheFinishingNeedlePicksTheNearestZoneAcrossTheWrap) {
+    engine::GameObject& dial = engine::GameObject::Create("Dial");
+    auto& meter = dial.AddComponent<EndMeterReward>();
+    for (float angle : {-60.0f, -20.0f, 20.0f, 60.0f}) {
+        engine::GameObject& z = engine::GameObject::Create("Zone", &dial.transform());
+        z.transform().SetLocalEulerAngles({0, 0, angle});
+        meter.objectsArray.emplace_back(&z.AddComponent<FallenOrganPercentage>());
+    }
+    // A needle at -15 degrees reads back as 345.
+    EXPECT_EQ(meter.NearestZone(345.0f), 1);
+    EXPECT_EQ(meter.NearestZone(-15.0f), 1);
+    EXPECT_EQ(meter.NearestZone(300.0f), 0);
+    EXPECT_EQ(meter.NearestZone(25.0f), 2);
+    EXPECT_FLOAT_EQ(MeterAngles::DeltaAngle(350.0f, 10.0f), 20.0f);
+    EXPECT_FLOAT_EQ(MeterAngles::DeltaAngle(10.0f, 350.0f), -20.0f);
+    EXPECT_FLOAT_EQ(MeterAngles::PingPong(0.5), 0.5f);
+    EXPECT_FLOAT_EQ(MeterAngles::PingPong(1.5), 0.5f);
+}
+
+}  // namespace
