@@ -106,6 +106,12 @@ int ParseOptions(int argc, char** argv, AppOptions& o) {
                    "Write the level's state as one JSON object at exit");
     app.add_option("--test-track", o.testTrack, "Play the named test track instead of the level");
     app.add_flag("--debug", o.debug, "Show the level's debug shortcuts");
+    AddWholeNumber(app, "--levels", o.levels, 1L, 1'000'000L,
+                   "End with exit 0 once this many levels are completed, printing one line");
+    app.add_option("--ads", o.ads,
+                   "Rewarded videos of the built-in ad provider: ready (watched to the end), "
+                   "none (never available) or skip (closed early)")
+        ->check(CLI::IsMember({"ready", "none", "skip"}));
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

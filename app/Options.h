@@ -24,6 +24,8 @@ struct AppOptions {
     std::string dumpStateFile;  // --dump-state: the level's state at exit, as one JSON object
     std::string testTrack;      // --test-track: play this environment instead of the level's
     bool debug = false;         // --debug: the level's debug shortcuts on screen
+    long levels = 0;            // --levels: end after this many completed levels (0: no limit)
+    std::string ads = "ready";  // --ads: rewarded videos ready, none, or skip (closed early)
 };
 
 // Fills `out` from the arguments. Returns -1 to go on, or the exit code to stop with

@@ -1,4 +1,6 @@
 // The marrow executable: command line, backend choice, saved state, main loop.
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -6,10 +8,13 @@
 #include "InputScript.h"
 #include "Options.h"
 #include "content/GameContent.h"
+#include "core/Constant.h"
 #include "core/GameTrace.h"
+#include "core/IdleCurrencyExtension.h"
 #include "core/PreferenceDump.h"
 #include "core/PreferenceImport.h"
 #include "core/SceneId.h"
+#include "economy/RewardManager.h"
 #include "engine/Engine.h"
 #include "engine/animation/Tween.h"
 #include "engine/backend/HeadlessBackend.h"
@@ -17,12 +22,15 @@
 #include "engine/base/FileLock.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/base/Time.h"
+#include "engine/input/Input.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/prefs/SqlitePreferenceStore.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Templates.h"
 #include "engine/services/AdAppKey.h"
 #include "engine/services/Analytics.h"
+#include "engine/services/BuiltInAdProvider.h"
 #include "engine/services/Services.h"
 #include "flow/AdsManager.h"
 #include "flow/GameManager.h"
@@ -121,6 +129,11 @@ int Run(const AppOptions& o) {
     }
     engine::PlayerPrefs::Install(std::move(store));
     engine::Services::Install(std::make_unique<engine::JsonlAnalytics>(dataDir));
+    engine::BuiltInAdSettings adSettings;
+    adSettings.rewardedAvailable = o.ads != "none";
+    adSettings.outcome =
+        o.ads == "skip" ? engine::RewardedOutcome::ClosedEarly : engine::RewardedOutcome::Watched;
+    engine::Services::Install(std::make_unique<engine::BuiltInAdProvider>(adSettings));
     AdsManager::appKey = engine::AdAppKey::Load(dataDir);
     // No motor on a desktop: a heavy impact becomes a short tilt of the view.
     auto haptics = std::make_unique<engine::CameraPulseHaptics>();
@@ -178,9 +191,34 @@ int Run(const AppOptions& o) {
     backend->SetPointerScript(std::move(script.pointer));
     // Events aimed at UI objects act on top of whichever backend runs.
     TargetedInputBackend input(std::move(backend), std::move(script.targeted));
-    const long frames = o.frames > 0 ? o.frames : (headless ? 300 : 0);
+    // --levels: the run ends once that many levels are collected (with --frames as a bound).
+    long levelsDone = 0;
+    RewardManager::onLevelCollected = nullptr;
+    if (o.levels > 0) {
+        RewardManager::onLevelCollected = [&levelsDone, &o](int) {
+            if (++levelsDone >= o.levels) engine::Input::S().quitRequested = true;
+        };
+    }
+    const long frames = o.frames > 0 ? o.frames : (headless && o.levels == 0 ? 300 : 0);
+    const auto wallStart = std::chrono::steady_clock::now();
     eng.world().LoadScene(o.demo ? SceneId::Demo : SceneId::Loading);
     engine::RunLoop(eng, input, frames);
+    RewardManager::onLevelCollected = nullptr;
+    if (o.levels > 0) {
+        const double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        const auto balance = MyCurrency::IdleCurrencyExtension::LoadIdleCurrencyFromPreference(
+            Constant::MAIN_COINS, MyCurrency::IdleCurrency{});
+        std::printf("levels %ld, game seconds %.1f, wall seconds %.2f, final balance %s (%s)\n",
+                    levelsDone, engine::Time::timeAsDouble(), wall, balance.ToString().c_str(),
+                    MyCurrency::IdleCurrencyExtension::GetStringForSave(balance).c_str());
+        if (levelsDone < o.levels) {
+            std::cerr << "marrow: --levels: the run ended after " << levelsDone << " of "
+                      << o.levels << " levels\n";
+            GameTrace::Close();
+            return 1;
+        }
+    }
     if (!input.error().empty()) {
         std::cerr << "marrow: --input: " << input.error() << '\n';
         return 2;

@@ -218,6 +218,7 @@ void RewardManager::CollectButtonClicked() {
                    Constant::Get_EnemyRound() != startRound_;
         GameTrace::Write("level_end", e);
     }
+    if (onLevelCollected) onLevelCollected(finished);
     engine::Tweens::DelayedCall(1.0f, [] {
         if (CoinManager* s = CoinManager::instance) s->UpdateCoins();
     }).SetOwner(*this);

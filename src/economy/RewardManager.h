@@ -75,6 +75,10 @@ class RewardManager : public engine::Component {
     // The move-unlock table in table order (the robot controller's); none: no progress shown.
     std::function<std::vector<MoveProgressStep>()> moveSteps;
 
+    // Told the level just finished each time Collect has paid and raised the level (the app's
+    // --levels counts with it).
+    static inline std::function<void(int finishedLevel)> onLevelCollected;
+
     // The zone boundaries are the markers' local x minus this offset.
     static constexpr float kMarkerOffset = 90.0f;
 

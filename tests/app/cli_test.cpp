@@ -122,7 +122,8 @@ TEST_F(Cli, BadInputGivesOneLineAndExitTwo) {
          {Case{"--bogus", "--bogus"}, Case{"--frames -3", "--frames"},
           Case{"--input " + (dir / "missing.json").string(), "missing.json"},
           Case{"--input " + (dir / "bad.json").string(), "bad.json"},
-          Case{"--log-level loud", "--log-level"}, Case{"--window 12by7", "--window"}}) {
+          Case{"--log-level loud", "--log-level"}, Case{"--window 12by7", "--window"},
+          Case{"--ads sometimes", "--ads"}, Case{"--levels 0", "--levels"}}) {
         const Result r = RunMarrow(c.args + " --headless --frames 1 " + DataDir());
         EXPECT_EQ(r.code, 2) << c.args << ": " << r.out;
         EXPECT_EQ(Count(r.out, "\n"), 1) << c.args << ": " << r.out;
@@ -159,11 +160,22 @@ TEST_F(Cli, LoadingScreenshotShowsBarAndPercentage) {
 TEST_F(Cli, HelpListsEveryOption) {
     const Result r = RunMarrow("--help");
     EXPECT_EQ(r.code, 0);
-    for (const char* opt : {"--headless", "--frames", "--seed", "--data-dir", "--input",
-                            "--log-level", "--variant", "--dump-prefs", "--import-prefs",
-                            "--screenshot", "--window", "--fullscreen", "--demo", "--fixed-step"}) {
+    for (const char* opt :
+         {"--headless", "--frames", "--seed", "--data-dir", "--input", "--log-level", "--variant",
+          "--dump-prefs", "--import-prefs", "--screenshot", "--window", "--fullscreen", "--demo",
+          "--fixed-step", "--levels", "--ads"}) {
         EXPECT_THAT(r.out, ::testing::HasSubstr(opt));
     }
+}
+
+// --levels ends a run that completes its levels with exit 0; one whose frames run out first
+// still prints its line, and fails.
+TEST_F(Cli, LevelsThatDoNotCompleteInTheFramesGivenFail) {
+    const Result r = RunMarrow("--headless --frames 5 --levels 2 " + DataDir());
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_THAT(r.out, ::testing::HasSubstr("levels 0, game seconds "));
+    EXPECT_THAT(r.out, ::testing::HasSubstr("final balance"));
+    EXPECT_THAT(r.out, ::testing::HasSubstr("ended after 0 of 2 levels"));
 }
 
 }  // namespace

@@ -147,7 +147,11 @@ TEST_F(RewardMeterTest, CollectPaysAndSavesAtTheClickRaisesTheLevelAndLoadsTheNe
     PointAt(r, 2);
     const IdleCurrency amount = r.doublesRewards1[2];
     const IdleCurrency before = CoinManager::instance->mainCoins;
+    std::vector<int> told;
+    RewardManager::onLevelCollected = [&told](int level) { told.push_back(level); };
     r.CollectButtonClicked();
+    RewardManager::onLevelCollected = nullptr;
+    EXPECT_THAT(told, testing::ElementsAre(3));
     // Saved at once: a quit now keeps the reward with the new level.
     EXPECT_EQ(Constant::Get_MainCoins(), Saved(before + amount));
     EXPECT_EQ(Constant::Get_CurrentLevel(), 4);
