@@ -155,7 +155,7 @@ RewardManager& BuildRewardUi(const GameUi& ui, const std::vector<float>& multipl
 
     // The base reward.
     auto& baseRow = ui::MakeRect(
-        {.name = "BaseReward", .parent = panel, .anchor = {0.5f, 0.6f}, .size = {600, 120}});
+        {.name = "BaseReward", .parent = panel, .anchor = {0.5f, 0.64f}, .size = {600, 120}});
     Coin(baseRow, {-170, 0}, 96);
     reward.rewardText = ui::MakeText({.name = "RewardText",
                                       .parent = baseRow,
