@@ -1,5 +1,8 @@
 #include "economy/CoinManager.h"
 
+#include <nlohmann/json.hpp>
+
+#include "core/GameTrace.h"
 #include "core/IdleCurrencyExtension.h"
 #include "engine/animation/Tween.h"
 #include "engine/base/Log.h"
@@ -68,6 +71,45 @@ void CoinManager::UpdateCoins() {
     const std::string text = mainCoins.ToString();
     if (auto* t = coins.get()) t->text = text;
     if (auto* t = dummyCoins.get()) t->text = text;
+}
+
+MyCurrency::IdleCurrency CoinManager::PlusGateCredit() const {
+    switch (GameManager::variantType()) {
+        case VarientTypes::TurnBasedFightWithSkillAndButtonsFight:
+            return organCollectionValue / 2;
+        case VarientTypes::TapVariant:
+            return organCollectionValue;
+        default:
+            return {};
+    }
+}
+
+void CoinManager::UpdateCoinsWhenCollidingToPlusOrgans() {
+    Credit(PlusGateCredit(), "plus_gate");
+}
+
+void CoinManager::UpdateCoinsWhenCollidingToRobot(std::string_view reward) {
+    // A text that does not parse, or an amount no arithmetic could carry, credits nothing.
+    IdleCurrency amount;
+    if (!IdleCurrencyExtension::TryParseUsable(reward, amount)) amount = IdleCurrency{};
+    Credit(amount, "robot");
+}
+
+void CoinManager::DoneButtonClicked() {
+    Credit(additionalValue, "done_button");
+}
+
+void CoinManager::Credit(const IdleCurrency& delta, std::string_view reason) {
+    mainCoins += delta;
+    Constant::SaveMainCoins();
+    UpdateCoins();
+    if (GameTrace::Enabled()) {
+        nlohmann::ordered_json f;
+        f["delta"] = IdleCurrencyExtension::GetStringForSave(delta);
+        f["balance"] = IdleCurrencyExtension::GetStringForSave(mainCoins);
+        f["reason"] = reason;
+        GameTrace::Write("coins", f);
+    }
 }
 
 void CoinManager::SetPanelOrganAmount() {

@@ -1,7 +1,12 @@
 #pragma once
-// The upgrade shop's balance side: the saved coin balance and prices, the coin labels, and
-// closing the shop's pop-ups when the run begins. The shop issue adds the upgrade buttons'
-// behaviour; the run's credits come with the gates and golden bones.
+// The upgrade shop's balance side: the saved coin balance and prices, the coin labels, every
+// credit of the run, and closing the shop's pop-ups when the run begins. The upgrade buttons'
+// behaviour comes with the shop.
+//
+// Every credit goes through Credit: the balance grows, is saved at once through Constant (in the
+// saved text form) and shown, and the level record gets a "coins" line with the delta and the
+// balance in the saved text form and the reason ("plus_gate", "robot", "done_button", ...).
+#include <string_view>
 #include <vector>
 
 #include "core/Constant.h"
@@ -59,6 +64,18 @@ class CoinManager : public engine::Component {
 
     // The display text of the balance into both labels.
     void UpdateCoins();
+
+    // ---- credits ------------------------------------------------------------------------------
+    // One collected body part: organCollectionValue halved in the control variant, whole in the
+    // tap variant (nothing in the others).
+    void UpdateCoinsWhenCollidingToPlusOrgans();
+    MyCurrency::IdleCurrency PlusGateCredit() const;
+    // The mid-track robot's hit: `reward` is a number text; one that does not parse credits 0.
+    void UpdateCoinsWhenCollidingToRobot(std::string_view reward);
+    // additionalValue.
+    void DoneButtonClicked();
+    // Adds delta to the balance, saves it, refreshes the labels and writes the "coins" line.
+    void Credit(const MyCurrency::IdleCurrency& delta, std::string_view reason);
     // The earning price, and the human price ("MAXED" once the last part is unlocked).
     void SetPanelOrganAmount();
     void SetPanelHumanAmount();
