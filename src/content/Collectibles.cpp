@@ -10,6 +10,7 @@
 #include "economy/CoinEffect_Midpath.h"
 #include "economy/ParticleCollectionEffect.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -51,6 +52,16 @@ constexpr char32_t kGlyphBullet = 0xF135;
 constexpr char32_t kGlyphStar = 0xF005;
 
 const Color kGoldDeep = Color::Hex(0xc98a12);
+
+// The golden human stands on a layer of its own that only its camera draws, so nothing of the
+// level (the water reaches far) shows behind it.
+constexpr int kGoldenHumanLayer = 8;
+
+void SetLayer(GameObject& root, int layer) {
+    root.layer = layer;
+    for (engine::Transform* child : root.transform().children())
+        SetLayer(child->gameObject(), layer);
+}
 
 // The gold of the golden bones and the golden human: warm, with a little glow of its own so
 // it reads as metal under the track's fog.
@@ -263,8 +274,10 @@ GameObject& BuildGoldenHuman() {
     cam.farClipPlane = 40.0f;
     cam.clearFlags = engine::CameraClearFlags::SolidColor;
     cam.backgroundColor = Color::Hex(0x1d2140);
+    cam.cullingMask = engine::LayerMask::Bit(kGoldenHumanLayer);
     // Under the main camera if it ever draws to the screen before its view takes it.
     cam.depth = -10.0f;
+    SetLayer(root, kGoldenHumanLayer);
     return root;
 }
 
@@ -280,7 +293,7 @@ GameObject& BuildGoldBonePanel() {
     auto& backdrop = ui::MakeImage({.name = "Backdrop",
                                     .parent = root,
                                     .size = {0, 0},
-                                    .color = Color{0.05f, 0.06f, 0.12f, 0.94f}});
+                                    .color = Color{0.05f, 0.06f, 0.12f, 0.985f}});
     engine::ui::RectOf(backdrop.gameObject()).StretchToParent();
 
     ui::MakeText({.name = "Title",
@@ -382,23 +395,37 @@ GameObject& BuildGoldBonePanel() {
                                        .sprite = ui::Rounded(70),
                                        .label = "NEXT"});
 
-    // Confetti over everything when the golden human is complete.
-    GameObject& confettiObject = ui::MakeFullScreen("Confetti", root);
-    auto& confetti = confettiObject.AddComponent<engine::ui::UiParticleSystem>();
-    confetti.sprite = ui::Rounded(4);
-    confetti.color = pal::kGold;
-    confetti.startSpeed = engine::MinMax(700.0f, 1300.0f);
-    confetti.startSize = engine::MinMax(18.0f, 34.0f);
-    confetti.startLifetime = engine::MinMax(1.6f, 2.4f);
-    confetti.rotationSpeed = engine::MinMax(-360.0f, 360.0f);
-    confetti.direction = 90.0f;
-    confetti.spread = 70.0f;
-    confetti.gravity = 900.0f;
-    confetti.drag = 0.8f;
-    confetti.endColor = Color{1.0f, 1.0f, 1.0f, 0.0f};
-    confetti.fadeColor = true;
-    view.confetti = confetti;
-    NoPointer(confettiObject);
+    // Confetti over everything when the golden human is complete: gold, pink and sky blue
+    // thrown up and inwards from the two lower corners.
+    struct Thrower {
+        const char* name;
+        Vec2 anchor;
+        float direction;
+        Color color;
+    };
+    const Thrower throwers[] = {
+        {"ConfettiGoldLeft", {0.08f, 0.28f}, 65.0f, pal::kGold},
+        {"ConfettiPinkLeft", {0.08f, 0.28f}, 75.0f, Color::Hex(0xff6fa8)},
+        {"ConfettiGoldRight", {0.92f, 0.28f}, 115.0f, pal::kGold},
+        {"ConfettiBlueRight", {0.92f, 0.28f}, 105.0f, Color::Hex(0x5fd3ff)}};
+    for (const Thrower& t : throwers) {
+        GameObject& go =
+            ui::MakeRect({.name = t.name, .parent = root, .anchor = t.anchor, .size = {20, 20}});
+        auto& confetti = go.AddComponent<engine::ui::UiParticleSystem>();
+        confetti.sprite = ui::Rounded(4);
+        confetti.color = t.color;
+        confetti.startSpeed = engine::MinMax(1300.0f, 2100.0f);
+        confetti.startSize = engine::MinMax(18.0f, 32.0f);
+        confetti.startLifetime = engine::MinMax(2.0f, 2.8f);
+        confetti.rotationSpeed = engine::MinMax(-360.0f, 360.0f);
+        confetti.direction = t.direction;
+        confetti.spread = 30.0f;
+        confetti.gravity = 1400.0f;
+        confetti.drag = 1.2f;
+        confetti.endColor = Color{t.color.r, t.color.g, t.color.b, 0.0f};
+        confetti.fadeColor = true;
+        view.confetti.emplace_back(confetti);
+    }
     return root;
 }
 
@@ -483,10 +510,11 @@ CollectionEffects BuildCollectionEffects(const CollectionEffectTargets& targets,
     CollectionEffects out;
     GameObject& canvas = ui::MakeCanvas("CollectionEffects", 40);
     out.canvas = canvas;
+    const Color sparkGold = Color::Hex(0xffe58a);
     out.coins = BuildEffect(canvas, "MainCashCollectionEffect", targets.coins, kCoinIcon,
-                            {45.0f, 45.0f}, pal::kGold);
+                            {45.0f, 45.0f}, sparkGold);
     out.goldenBones = BuildEffect(canvas, "GoldBoneCollectionEffect", targets.goldenBones,
-                                  kGoldBoneIcon, {0.0f, 0.0f}, pal::kGold);
+                                  kGoldBoneIcon, {0.0f, 0.0f}, sparkGold);
     out.bullets = BuildEffect(canvas, "BulletCollectionEffect", targets.bullets, kBulletIcon,
                               {20.0f, 20.0f}, Color::White());
     if (hub) {

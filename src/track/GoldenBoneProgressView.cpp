@@ -168,7 +168,8 @@ void GoldenBoneProgressView::Finish() {
 
 void GoldenBoneProgressView::CheckForCompleteBone() {
     if (humanGoldenBoneProgress < 100) return;
-    if (auto* c = confetti.get()) c->Burst(confettiCount);
+    for (const auto& ref : confetti)
+        if (auto* c = ref.get()) c->Burst(confettiCount);
 }
 
 void GoldenBoneProgressView::OnNextButtonClicked() {

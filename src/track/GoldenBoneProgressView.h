@@ -8,6 +8,7 @@
 // initialHumanProgressValue before the view starts.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/scene/Object.h"
 #include "engine/scene/Routine.h"
@@ -48,9 +49,9 @@ class GoldenBoneProgressView : public UIBaseScreen {
 
     // Where the golden human shows: its clone's camera is handed to this view.
     engine::Ref<engine::ui::CameraView> figureView;
-    // Confetti over the screen when the golden human is complete.
-    engine::Ref<engine::ui::UiParticleSystem> confetti;
-    int confettiCount = 80;
+    // Confetti over the screen when the golden human is complete (each system bursts once).
+    std::vector<engine::Ref<engine::ui::UiParticleSystem>> confetti;
+    int confettiCount = 60;
 
     void Start() override;
     void OnDestroy() override;

@@ -227,7 +227,7 @@ class GoldenBoneProgressTest : public testing_support::EngineTest {
         button.AddComponent<engine::ui::Image>();
         v.nextButton = &button.AddComponent<engine::ui::Button>();
         GameObject& sparks = engine::ui::CreateUiObject("Confetti", &go.transform());
-        v.confetti = &sparks.AddComponent<engine::ui::UiParticleSystem>();
+        v.confetti = {&sparks.AddComponent<engine::ui::UiParticleSystem>()};
         return v;
     }
 
@@ -274,7 +274,7 @@ TEST_F(GoldenBoneProgressTest, TenIconsOfTwentyFiveMoveTheScreenATenthEachAndCou
     EXPECT_EQ(v.goldenHumanProgress->text, "45%");
     EXPECT_EQ(v.goldenBoneCollectedText->text, "0");
     EXPECT_NEAR(v.figure()->currentProgress(), 0.45f, 1e-5f);
-    EXPECT_FALSE(v.confetti->IsAlive());  // not complete yet
+    EXPECT_FALSE(v.confetti[0]->IsAlive());  // not complete yet
     // Parts below the mask (0.45 of 9 units) are golden: the one at 1 and at 4.
     v.figure()->ApplyFill();
     EXPECT_EQ(v.figure()->goldenCount(), 2);
@@ -297,7 +297,7 @@ TEST_F(GoldenBoneProgressTest, ReachingTheWholeHumanThrowsConfettiAndNextLoadsTh
     for (int i = 0; i < 90 && !v.finished(); ++i) Frames(1, kDt);
     ASSERT_TRUE(v.finished());
     EXPECT_EQ(v.goldenHumanProgress->text, "100%");
-    EXPECT_TRUE(v.confetti->IsAlive());
+    EXPECT_TRUE(v.confetti[0]->IsAlive());
     v.figure()->ApplyFill();
     EXPECT_EQ(v.figure()->goldenCount(), 3);
 
