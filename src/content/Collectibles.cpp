@@ -99,9 +99,10 @@ MeshRenderer& Shape(const std::string& name, engine::Transform& parent,
 GameObject& BuildGoldBone() {
     GameObject& root = GameObject::Create(kGoldBoneTemplate);
     root.AddComponent<GoldBonesManager>();
-    // Deep along the track: at 30 units per second a 100 ms frame moves the runner 3 units.
+    // Deeper than the runner moves in a 100 ms frame (speedd 32: 3.2 units) whichever way the
+    // track and the sway turn it, so no frame steps over it.
     root.AddComponent<engine::BoxCollider>(
-        engine::BoxColliderDef{.center = {0, 0, 0}, .size = {3.0f, 3.5f, 3.5f}, .isTrigger = true});
+        engine::BoxColliderDef{.center = {0, 0, 0}, .size = Vec3(3.6f), .isTrigger = true});
     GameObject& model = GameObject::Create("Model", &root.transform());
     model.transform().SetLocalEulerAngles({0.0f, 0.0f, 28.0f});
     static const auto capsule = engine::Mesh::Capsule(0.5f, 2.0f);

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "content/Collectibles.h"
+#include "content/GameContent.h"
 #include "core/SceneId.h"
 #include "economy/ParticleCollectionEffect.h"
 #include "engine/Engine.h"
@@ -24,6 +26,7 @@
 #include "engine/ui/UiParticles.h"
 #include "presentation/GameExtensionUtility.h"
 #include "presentation/UIManager.h"
+#include "runner/RunnerSettings.h"
 #include "support/EngineFixture.h"
 #include "track/GoldBonesManager.h"
 #include "track/GoldenBoneMappingData.h"
@@ -135,6 +138,33 @@ TEST_F(GoldBonesManagerTest, OnlyTheRunnersBodyPicksItUpAndOnlyOnce) {
     EXPECT_EQ(haptics->heavyImpacts, 1);
     Frames(3, kDt);
     EXPECT_EQ(haptics->heavyImpacts, 1);
+}
+
+TEST_F(GoldBonesManagerTest, NoFrameUpTo100MsStepsOverTheTracksBone) {
+    content::RegisterResources();
+    content::RegisterCollectibleTemplates();
+    const float step = RunnerSettings::Load().speedd * 0.1f;
+    // A thin body, so the bone's own depth must do; every phase of the steps against the bone,
+    // along the track and across it (the track runs any way past the unturned bone).
+    for (const Vec3 dir : {Vec3(0, 0, 1), Vec3(1, 0, 0), glm::normalize(Vec3(1, 0, 1))}) {
+        for (float phase = 0.0f; phase < step; phase += step / 8.0f) {
+            SCOPED_TRACE(phase);
+            GameObject& b = engine::Templates::Instantiate(content::kGoldBoneTemplate);
+            b.transform().SetPosition({0, 2.5f, 0});
+            engine::Ref<GameObject> ref(b);
+            GameObject& body = GameObject::Create("Body");
+            body.tag = "Player";
+            body.AddComponent<engine::BoxCollider>(engine::BoxColliderDef{.size = {0.2f, 7, 0.2f}});
+            for (float d = -12.0f + phase; d < 12.0f && ref && !ref->destroyed(); d += step) {
+                body.transform().SetPosition(dir * d + Vec3(0, 3.5f, 0));
+                Frames(1, 0.1f);
+            }
+            EXPECT_TRUE(!ref || ref->destroyed());
+            engine::Destroy(body);
+            if (ref) engine::Destroy(*ref);
+            Frames(1, 0.1f);
+        }
+    }
 }
 
 // ---- the golden look -------------------------------------------------------------------------
