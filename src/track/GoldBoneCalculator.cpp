@@ -22,23 +22,25 @@ void GoldBoneCalculator::OnEnable() {
             if (auto* bones = runner->boneCounter.get()) bones->SetActive(false);
         }
     }
+    if (tallied_) return;
     if (totalBonesCounter <= 0) {
         // The percentages have no meaning without a positive goal; the saved total stays.
         engine::Log::Error("GoldBoneCalculator: totalBonesCounter must be positive, not " +
                            std::to_string(totalBonesCounter));
         return;
     }
-    if (!engine::Templates::Has(goldBonePanel)) {
-        engine::Log::Error("GoldBoneCalculator: no progress screen template named \"" +
-                           goldBonePanel + "\"");
-    }
+    // Without its screen the tally still counts: the saved total does not depend on a picture.
     GoldenBoneProgressView* view = nullptr;
     if (engine::Templates::Has(goldBonePanel)) {
         engine::GameObject& clone = engine::Templates::Instantiate(goldBonePanel, &transform());
         view = clone.GetComponent<GoldenBoneProgressView>();
         panel_ = view;
+    } else {
+        engine::Log::Error("GoldBoneCalculator: no progress screen template named \"" +
+                           goldBonePanel + "\"");
     }
 
+    tallied_ = true;
     const int old = std::clamp(Constant::Get_CurrentCollectedGoldenBones(), 0, totalBonesCounter);
     const int level = gm ? std::max(gm->currentCollectedGoldBones, 0) : 0;
     const int now = std::min(old + level, totalBonesCounter);

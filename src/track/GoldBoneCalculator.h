@@ -17,11 +17,13 @@ class GoldBoneCalculator : public engine::Component {
     // Golden bones needed for the golden human; must be positive.
     int totalBonesCounter = 100;
 
-    // Each enable runs one tally; the level-end flow enables it once per level.
+    // The first enable runs the tally; enabling it again later in the level only shows the
+    // screen again, so the level's bones are never added twice.
     void OnEnable() override;
 
     GoldenBoneProgressView* panel() const { return panel_.get(); }
 
   private:
     engine::Ref<GoldenBoneProgressView> panel_;
+    bool tallied_ = false;
 };
