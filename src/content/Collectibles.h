@@ -53,6 +53,9 @@ struct CollectionEffects {
 };
 CollectionEffects BuildCollectionEffects(const CollectionEffectTargets& targets, UIManager* hub);
 
+// Golden bones needed for the golden human: ten levels of every bone collected.
+inline constexpr int kGoldenHumanBones = 100;
+
 // The level-end tally object ("GoldBoneCalculator", disabled until the level-end flow enables
 // it) on a canvas above the interface.
 GoldBoneCalculator& BuildGoldBoneCalculator(int totalBonesCounter);

@@ -1,5 +1,6 @@
 #include "content/GameContent.h"
 
+#include "content/Collectibles.h"
 #include "content/DemoScene.h"
 #include "content/EmbeddedData.h"
 #include "content/Figure.h"
@@ -25,6 +26,7 @@ void RegisterGameContent() {
     RegisterResources();
     world::RegisterWorldTemplates();
     RegisterGateBoneTemplates();
+    RegisterCollectibleTemplates();
     engine::World& w = engine::World::Current();
     w.RegisterScene(SceneId::Loading, "Loading", BuildLoadingScene);
     w.RegisterScene(SceneId::Intro, "Intro", BuildIntroScene);

@@ -10,6 +10,7 @@
 #include "engine/base/Math.h"
 #include "engine/base/Time.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Templates.h"
 #include "engine/scene/World.h"
@@ -18,6 +19,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiParticles.h"
+#include "fight/RobotManager.h"
 #include "presentation/SoundManager.h"
 #include "track/GoldenBoneProgress3DView.h"
 
@@ -168,6 +170,14 @@ void GoldenBoneProgressView::Finish() {
 
 void GoldenBoneProgressView::CheckForCompleteBone() {
     if (humanGoldenBoneProgress < 100) return;
+    if (const RobotManager* robot = RobotManager::instance) {
+        for (const auto& ref : robot->finalConfitie) {
+            if (engine::ParticleSystem* burst = ref.get()) {
+                burst->gameObject().SetActive(true);
+                burst->Play();
+            }
+        }
+    }
     for (const auto& ref : confetti)
         if (auto* c = ref.get()) c->Burst(confettiCount);
 }
