@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,7 @@ TEST_F(GoldenBonesLevelTest, MorePickUpsThanTheLevelHoldsStopTheCounterAndHideTh
 
 // The tally at the level's end, with the numbers the progress screen starts from.
 struct TallyCase {
+    const char* name;
     int needed;
     int saved;
     int collected;
@@ -158,6 +160,10 @@ struct TallyCase {
     int initialPercent;
     int newPercent;
 };
+
+void PrintTo(const TallyCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class GoldBoneTallyTest : public GoldenBonesLevelTest,
                           public ::testing::WithParamInterface<TallyCase> {};
@@ -220,13 +226,14 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, GoldBoneTallyTest,
     ::testing::Values(
         // 90 of 100 and 15 more: capped at 100, unlocked, 90 % to 100 % with confetti.
-        TallyCase{100, 90, 15, 100, true, 90, 100},
+        TallyCase{"Capped", 100, 90, 15, 100, true, 90, 100},
         // Percentages truncate: 1 of 3 is 33 %.
-        TallyCase{3, 0, 1, 1, false, 0, 33},
+        TallyCase{"Truncated", 3, 0, 1, 1, false, 0, 33},
         // Nothing collected: the percentages stay.
-        TallyCase{100, 40, 0, 40, false, 40, 40},
+        TallyCase{"NoneCollected", 100, 40, 0, 40, false, 40, 40},
         // A broken saved total below zero counts as none.
-        TallyCase{100, -7, 5, 5, false, 0, 5}));
+        TallyCase{"NegativeSaved", 100, -7, 5, 5, false, 0, 5}),
+    [](const ::testing::TestParamInfo<TallyCase>& i) { return std::string(i.param.name); });
 
 // The golden look: only once unlocked, on the bones of the whole figure (those on the body and
 // those still to be won) and their twins; organs keep their colours.
