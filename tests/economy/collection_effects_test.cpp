@@ -214,6 +214,7 @@ TEST_F(CoinEffectMidpathTest, CoinsFollowTheStartPointsThenTheEffectRemovesItsel
     std::vector<double> goneAt;
     std::size_t seen = 0;
     double effectGone = -1.0;
+    int shown = 0;
     for (int i = 0; i < 60 && effectGone < 0; ++i) {
         Frames(1, dt);
         const double now = engine::Time::timeAsDouble();
@@ -221,6 +222,7 @@ TEST_F(CoinEffectMidpathTest, CoinsFollowTheStartPointsThenTheEffectRemovesItsel
             effectGone = now;
             break;
         }
+        shown = fx.coinsShown();
         const auto coins = Coins();
         if (coins.size() + goneAt.size() > seen) {
             for (std::size_t k = seen; k < coins.size() + goneAt.size(); ++k) bornAt.push_back(now);
@@ -234,7 +236,7 @@ TEST_F(CoinEffectMidpathTest, CoinsFollowTheStartPointsThenTheEffectRemovesItsel
     ASSERT_EQ(goneAt.size(), 3u);
     EXPECT_NEAR(goneAt[0] - bornAt[0], 0.9, dt + 1e-3);
     EXPECT_NEAR(effectGone, 0.75 + 0.3 + 1.2, dt + 1e-3);
-    EXPECT_EQ(fx.coinsShown(), 3);
+    EXPECT_EQ(shown, 3);
     Frames(1);
     EXPECT_EQ(CoinEffect_Midpath::Instance, nullptr);
 }

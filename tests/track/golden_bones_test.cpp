@@ -332,10 +332,12 @@ TEST_F(GoldenBoneProgressTest, ReachingTheWholeHumanThrowsConfettiAndNextLoadsTh
     EXPECT_EQ(v.figure()->goldenCount(), 3);
 
     engine::Ref<GameObject> figure(v.figure()->gameObject());
+    world().inFrame = true;  // a click comes inside a frame: the next level loads at its end
     v.nextButton->Click();
     EXPECT_EQ(calls, 1);
     v.OnNextButtonClicked();  // the action is called once only
     EXPECT_EQ(calls, 1);
+    world().inFrame = false;
     Frames(1, kDt);
     EXPECT_EQ(nextScene, 2);
     // The figure goes with the screen.
