@@ -1,5 +1,6 @@
 #include "content/GameContent.h"
 
+#include "content/Collectibles.h"
 #include "content/DemoScene.h"
 #include "content/EmbeddedData.h"
 #include "content/Figure.h"
@@ -27,6 +28,7 @@ void RegisterGameContent() {
     RegisterResources();
     world::RegisterWorldTemplates();
     RegisterGateBoneTemplates();
+    RegisterCollectibleTemplates();
     RegisterShopTemplates();
     RegisterRewardTemplates();
     engine::World& w = engine::World::Current();

@@ -1,5 +1,6 @@
 #include "content/GameScene.h"
 
+#include "content/Collectibles.h"
 #include "content/Figure.h"
 #include "content/GameSounds.h"
 #include "content/GameUi.h"
@@ -18,6 +19,7 @@
 #include "engine/resource/Resources.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "fight/RobotManager.h"
 #include "flow/GameManager.h"
 #include "flow/LevelConfiguration.h"
@@ -186,6 +188,18 @@ void BuildGameScene() {
     effects.AddComponent<EffectManager>();
     GameObject& uiHub = GameObject::Create("UIManager");
     auto& uiManager = uiHub.AddComponent<UIManager>();
+    // Icons fly to the icon at the left end of each counter.
+    auto counterIcon = [](const engine::Ref<GameObject>& pill) -> engine::ui::RectTransform* {
+        GameObject* p = pill.get();
+        if (!p) return nullptr;
+        engine::Transform& t = p->transform();
+        return &engine::ui::RectOf(t.childCount() > 0 ? t.GetChild(0)->gameObject() : *p);
+    };
+    BuildCollectionEffects({.coins = counterIcon(ui.mainCoins),
+                            .goldenBones = counterIcon(ui.goldenBoneCounter),
+                            .bullets = counterIcon(ui.bulletCounter)},
+                           &uiManager);
+    BuildGoldBoneCalculator(kGoldenHumanBones);
 
     const EnemyData enemies = EnemyData::Load();
     GameObject& robotObject = GameObject::Create("RobotManager");
@@ -225,6 +239,8 @@ void BuildGameScene() {
     gm.track_2_originalColor = world::TrackColor2();
     gm.skyBoxHandler = std::make_shared<const SkyBoxHandler>(SkyBoxHandler::Load());
     gm.gateBonesManager = GameGateBonesManager();
+    gm.goldBone = kGoldBoneTemplate;
+    gm.goldenBoneMappingData = GoldenBoneMappingFrom(*runner.body.view);
     gm.pathTemplate = world::kPathTemplate;
 
     gm.player = move;

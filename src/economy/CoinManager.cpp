@@ -201,6 +201,45 @@ void CoinManager::UpdateCoins() {
     if (auto* t = dummyCoins.get()) t->text = text;
 }
 
+MyCurrency::IdleCurrency CoinManager::PlusGateCredit() const {
+    switch (GameManager::variantType()) {
+        case VarientTypes::TurnBasedFightWithSkillAndButtonsFight:
+            return organCollectionValue / 2;
+        case VarientTypes::TapVariant:
+            return organCollectionValue;
+        default:
+            return {};
+    }
+}
+
+void CoinManager::UpdateCoinsWhenCollidingToPlusOrgans() {
+    Credit(PlusGateCredit(), "plus_gate");
+}
+
+void CoinManager::UpdateCoinsWhenCollidingToRobot(std::string_view reward) {
+    // A text that does not parse, or an amount no arithmetic could carry, credits nothing.
+    IdleCurrency amount;
+    if (!IdleCurrencyExtension::TryParseUsable(reward, amount)) amount = IdleCurrency{};
+    Credit(amount, "robot");
+}
+
+void CoinManager::DoneButtonClicked() {
+    Credit(additionalValue, "done_button");
+}
+
+void CoinManager::Credit(const IdleCurrency& delta, std::string_view reason, bool show) {
+    mainCoins += delta;
+    Constant::SaveMainCoins();
+    if (show) UpdateCoins();
+    if (GameTrace::Enabled()) {
+        nlohmann::ordered_json f;
+        f["delta"] = IdleCurrencyExtension::GetStringForSave(delta);
+        f["balance"] = IdleCurrencyExtension::GetStringForSave(mainCoins);
+        f["reason"] = reason;
+        GameTrace::Write("coins", f);
+    }
+}
+
 void CoinManager::SetPanelOrganAmount() {
     if (auto* t = panelOrganAmount.get()) t->text = upgradeOrganCollectionValue.ToString();
 }

@@ -2,15 +2,18 @@
 // The upgrade shop: the saved coin balance and prices, the coin labels, the human (body-part),
 // earning and skill-training buttons with their three looks (affordable, rewarded video,
 // unaffordable), the tutorial hands of levels 1 to 4, every purchase paid with coins or by a
-// video, the unlock and earning pop-ups, the floating messages, and closing the pop-ups when
-// the run begins. The run's credits come with the gates and golden bones.
+// video, the unlock and earning pop-ups, the floating messages, every credit of the run, and
+// closing the pop-ups when the run begins.
 //
 // The shop's timing (pop-up delays, closing chains, button pulses) is tracked by the shop, so
 // DisableEverything cancels exactly those and never another object's decorative loop.
 //
-// Every purchase writes a "purchase" line to the level record: the kind ("human", "earning",
-// "skill"), the price and the balance after (saved text form; a video purchase's price is "0")
-// and whether a video paid it.
+// Every credit goes through Credit: the balance grows, is saved at once through Constant (in the
+// saved text form) and shown, and the level record gets a "coins" line with the delta and the
+// balance in the saved text form and the reason ("plus_gate", "robot", "reward", ...). Every
+// purchase writes a "purchase" line: the kind ("human", "earning", "skill"), the price and the
+// balance after (saved text form; a video purchase's price is "0#0") and whether a video paid.
+// So the saved balance is the start balance plus the "coins" deltas minus the purchase prices.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -132,6 +135,19 @@ class CoinManager : public engine::Component {
 
     // The display text of the balance into both labels.
     void UpdateCoins();
+
+    // ---- credits ------------------------------------------------------------------------------
+    // One collected body part: organCollectionValue halved in the control variant, whole in the
+    // tap variant (nothing in the others).
+    void UpdateCoinsWhenCollidingToPlusOrgans();
+    MyCurrency::IdleCurrency PlusGateCredit() const;
+    // The mid-track robot's hit: `reward` is a number text; one that does not parse credits 0.
+    void UpdateCoinsWhenCollidingToRobot(std::string_view reward);
+    // additionalValue.
+    void DoneButtonClicked();
+    // Adds delta to the balance, saves it, refreshes the labels (unless the caller shows the new
+    // balance later) and writes the "coins" line.
+    void Credit(const MyCurrency::IdleCurrency& delta, std::string_view reason, bool show = true);
     // The earning price, and the human price ("MAXED" once the last part is unlocked).
     void SetPanelOrganAmount();
     void SetPanelHumanAmount();

@@ -197,10 +197,8 @@ void RewardManager::CollectButtonClicked() {
                                     ? IdleCurrency{}
                                     : doublesRewards1[static_cast<std::size_t>(selected_)];
     CoinManager* shop = CoinManager::instance;
-    if (shop) {
-        shop->mainCoins += amount;
-        Constant::SaveMainCoins();
-    }
+    // The counter shows the new balance a second later, with the coins' arrival.
+    if (shop) shop->Credit(amount, "reward", /*show=*/false);
     const int finished = Constant::Get_CurrentLevel();
     Constant::Set_CurrentLevel(finished + 1);
     GameManager::currentLevel = finished + 1;

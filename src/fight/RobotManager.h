@@ -5,6 +5,7 @@
 // the turn loop and the finish.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/EnemyData.h"
 #include "engine/scene/Component.h"
@@ -15,6 +16,7 @@
 
 namespace engine {
 class GameObject;
+class ParticleSystem;
 class Animator;
 namespace ui {
 class Slider;
@@ -47,6 +49,9 @@ class RobotManager : public engine::Component {
     engine::Ref<engine::ui::Text> perValue;
     engine::Ref<engine::GameObject> fillOfSlider;
 
+    // Confetti bursts of the level's end (shown and played when a robot is beaten, and when the
+    // golden human is complete).
+    std::vector<engine::Ref<engine::ParticleSystem>> finalConfitie;
     // Animator state names of the hit reactions.
     std::string RobotGetHit = "RobotGetHit";
     std::string HumanGetHit = "HumanGetHit";

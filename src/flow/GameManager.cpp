@@ -87,8 +87,12 @@ void GameManager::Awake() {
     }
     // 11.
     ArrangePlayerPrefsData();
+    // The golden look goes on once the saved body is in place, before the first frame draws it
+    // and before any twin leaves a gate, so every part and twin of the level shows it.
+    SetGoldenHuman();
     SetEnvironmentData();
     GenerateSkyBox();
+    SetGoldBones();
     // 12.
     if (auto* c = coinManager.get()) c->SetEnabled(true);
     SetShown(skillPanel_Buttons, true);

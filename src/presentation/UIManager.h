@@ -8,7 +8,7 @@
 
 class DamageEffectView;
 class SkillFallingEffectView;
-class CoinEffect_Midpath;
+class ParticleCollectionEffect;
 
 class UIManager : public engine::Component {
   public:
@@ -17,9 +17,10 @@ class UIManager : public engine::Component {
 
     engine::Ref<DamageEffectView> damageEffectView;
     engine::Ref<SkillFallingEffectView> skillFallingEffectView;
-    engine::Ref<CoinEffect_Midpath> bulletCollectionEffect;
-    engine::Ref<CoinEffect_Midpath> mainCashCollectionEffect;
-    engine::Ref<CoinEffect_Midpath> goldBoneCollectionEffect;
+    // Icons flying to the bullet, coin and golden-bone counters.
+    engine::Ref<ParticleCollectionEffect> bulletCollectionEffect;
+    engine::Ref<ParticleCollectionEffect> mainCashCollectionEffect;
+    engine::Ref<ParticleCollectionEffect> goldBoneCollectionEffect;
 
     void Awake() override;
 
