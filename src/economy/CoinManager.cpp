@@ -179,6 +179,10 @@ void CoinManager::OnEnable() {
     if (adsSubscribedTo_ != &ads) {
         adsSubscribedTo_ = &ads;
         ads.events.rewardedVideoClosed.Subscribe(*this, [this] { OnVideoClosed(); });
+        // A video that loads while the start screen is open is offered at once.
+        ads.events.rewardedVideoAvailabilityChanged.Subscribe(*this, [this](bool available) {
+            if (available && isActiveAndEnabled()) CheckAtEveryClick();
+        });
     }
 }
 

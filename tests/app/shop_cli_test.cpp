@@ -1,0 +1,82 @@
+// The shop through the command line: with no coins, a tap on the human button buys it by video
+// only when the built-in provider's videos are watched to the end (--ads ready), never with
+// --ads none (no video offered) or --ads skip (closed early).
+#include <gmock/gmock.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "engine/prefs/SqlitePreferenceStore.h"
+#include "support/MarrowProcess.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+class ShopCli : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("marrow_shop_cli_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    struct Outcome {
+        int code = -1;
+        std::vector<json> purchases;
+        std::string prefs;
+    };
+    // A level 3 with no coins; the human button tapped once the level is up, then 8 s of play.
+    Outcome TapHumanWith(const std::string& ads) const {
+        const fs::path data = dir / ads;
+        {
+            auto store = engine::SqlitePreferenceStore::Open(data);
+            store->SetInt("FirstTime", 0);
+            store->SetInt("currentLevel", 3);
+            store->SetString("mainCoins", "0#0");
+        }
+        const fs::path input = dir / "tap.json";
+        std::ofstream(input)
+            << R"({"events": [{"frame": 90, "action": "click", "target": "OrganButton"}]})";
+        const fs::path trace = dir / (ads + ".jsonl");
+        Outcome o;
+        o.code = testing_support::RunMarrow("--headless --frames 360 --ads " + ads +
+                                            " --data-dir " + data.string() + " --input " +
+                                            input.string() + " --trace " + trace.string())
+                     .code;
+        std::ifstream in(trace);
+        for (std::string line; std::getline(in, line);) {
+            json j = json::parse(line);
+            if (j["event"] == "purchase") o.purchases.push_back(j);
+        }
+        o.prefs = testing_support::RunMarrow("--dump-prefs --data-dir " + data.string()).out;
+        return o;
+    }
+
+    fs::path dir;
+};
+
+TEST_F(ShopCli, OnlyAWatchedVideoGrantsTheUpgrade) {
+    const Outcome ready = TapHumanWith("ready");
+    ASSERT_EQ(ready.code, 0);
+    ASSERT_EQ(ready.purchases.size(), 1u);
+    EXPECT_EQ(ready.purchases[0]["kind"], "human");
+    EXPECT_TRUE(ready.purchases[0]["by_video"].get<bool>());
+    EXPECT_THAT(ready.prefs, ::testing::HasSubstr("UnlockedOrgan_\tint\t8\n"));
+    EXPECT_THAT(ready.prefs, ::testing::HasSubstr("mainCoins\tstring\t0#0\n"));
+    for (const char* ads : {"none", "skip"}) {
+        const Outcome o = TapHumanWith(ads);
+        ASSERT_EQ(o.code, 0) << ads;
+        EXPECT_TRUE(o.purchases.empty()) << ads;
+        EXPECT_THAT(o.prefs, ::testing::HasSubstr("UnlockedOrgan_\tint\t4\n")) << ads;
+    }
+}
+
+}  // namespace
