@@ -573,7 +573,11 @@ void CoinManager::EnableEarningPanel() {
 void CoinManager::SkillButtonClicked() {
     lastPressed = Element(skillButtons, 0);
     if (onSkillButton) {
+        // The training step pays the skill controller's price out of this balance: the record
+        // gets its purchase line from what the step took.
+        const IdleCurrency before = mainCoins;
         onSkillButton();
+        if (mainCoins < before) TracePurchase("skill", before - mainCoins, mainCoins, false);
     } else {
         DisableMessageForSkin("Defeat first enemy!!");
     }
