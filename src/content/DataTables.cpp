@@ -4,6 +4,7 @@
 
 #include "core/EnemyData.h"
 #include "economy/EconomySettings.h"
+#include "fight/SkillData.h"
 #include "flow/GameManager.h"
 #include "flow/LevelConfiguration.h"
 #include "runner/RunnerSettings.h"
@@ -29,6 +30,7 @@ const std::vector<DataTable>& DataTables() {
          }},
         {"economy",
          [](std::string_view json) { (void)EconomySettings::FromJson(std::string(json)); }},
+        {"skills", [](std::string_view json) { (void)SkillTable::FromJson(json); }},
     };
     return tables;
 }
