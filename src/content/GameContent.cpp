@@ -6,6 +6,7 @@
 #include "content/Figure.h"
 #include "content/FlowScenes.h"
 #include "content/GameScene.h"
+#include "content/Gates.h"
 #include "content/RewardUi.h"
 #include "content/ShopUi.h"
 #include "content/world/WorldNames.h"
@@ -31,6 +32,7 @@ void RegisterGameContent() {
     RegisterCollectibleTemplates();
     RegisterShopTemplates();
     RegisterRewardTemplates();
+    RegisterSkillTemplates();
     engine::World& w = engine::World::Current();
     w.RegisterScene(SceneId::Loading, "Loading", BuildLoadingScene);
     w.RegisterScene(SceneId::Intro, "Intro", BuildIntroScene);

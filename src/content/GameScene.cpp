@@ -4,6 +4,7 @@
 #include "content/Figure.h"
 #include "content/GameSounds.h"
 #include "content/GameUi.h"
+#include "content/Gates.h"
 #include "content/RewardUi.h"
 #include "content/ShopUi.h"
 #include "content/world/WorldKit.h"
@@ -185,7 +186,7 @@ void BuildGameScene() {
     // ---- controllers ----------------------------------------------------------------------------
     BuildSoundManager(ui);
     GameObject& effects = GameObject::Create("EffectManager");
-    effects.AddComponent<EffectManager>();
+    SetGateEffects(effects.AddComponent<EffectManager>());
     GameObject& uiHub = GameObject::Create("UIManager");
     auto& uiManager = uiHub.AddComponent<UIManager>();
     // Icons fly to the icon at the left end of each counter.
@@ -205,6 +206,9 @@ void BuildGameScene() {
     GameObject& robotObject = GameObject::Create("RobotManager");
     auto& robot = robotObject.AddComponent<RobotManager>();
     robot.enemyData = enemies;
+
+    SetUpSkillUpperPanel(*ui.skillUpperPanel);
+    BuildSkillManager(nullptr, &ui.skillUpperPanel->transform());
 
     GameObject& shopObject = GameObject::Create("CoinManager");
     auto& shop = shopObject.AddComponent<CoinManager>();

@@ -17,6 +17,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiTweens.h"
+#include "fight/SkillManager.h"
 #include "flow/AdsManager.h"
 #include "flow/AnalyticsEvents.h"
 #include "flow/GameManager.h"
@@ -715,6 +716,11 @@ void CoinManager::FloatMessage(const std::string* message) {
 // ---- the level-2 lock ---------------------------------------------------------------------------
 
 int CoinManager::CheckForSkillDisable() const {
+    const SkillManager* skills = SkillManager::instance;
+    if (!skills) return 0;
+    const auto& limits = skills->skillBgInSkillPanelNumbers;
+    for (std::size_t i = 0; i < limits.size(); ++i)
+        if (limits[i] > skills->currentSkillId) return static_cast<int>(i);
     return 0;
 }
 

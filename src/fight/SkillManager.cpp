@@ -4,9 +4,11 @@
 #include <sstream>
 
 #include "core/IdleCurrencyExtension.h"
+#include "economy/CoinManager.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/Tween.h"
 #include "engine/base/Log.h"
+#include "engine/base/Random.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
 #include "engine/scene/GameObject.h"
@@ -18,6 +20,7 @@
 #include "fight/SkillRevoveEffect.h"
 #include "flow/GameManager.h"
 #include "flow/VantorInit.h"
+#include "track/GamePlayHandler.h"
 
 namespace {
 
@@ -118,6 +121,16 @@ void SkillManager::SetDataForSkill() {
                         : currentSkillUpgradeNum * 100 / totalCounterForCurrentSkill;
     if (engine::ui::Slider* s = powerBar.get()) s->SetValue(static_cast<float>(bar));
     if (engine::GameObject* lock = newSkillWithLock.get()) lock->SetActive(true);
+    // Before the first robot is beaten the shop's skill button shows its locked picture.
+    const CoinManager* shop = coinManager.get() ? coinManager.get() : CoinManager::instance;
+    const GameManager* gm = GameManager::instance;
+    if (Constant::Get_CurrentPlayerId() == 0 && shop && gm && !shop->skillButtons.empty()) {
+        const int k = shop->CheckForSkillDisable();
+        engine::GameObject* button = shop->skillButtons[0].get();
+        auto* image = button ? button->GetComponent<engine::ui::Image>() : nullptr;
+        if (image && k >= 0 && static_cast<std::size_t>(k) < gm->disableSpriteSkills.size())
+            image->sprite = gm->disableSpriteSkills[static_cast<std::size_t>(k)];
+    }
 }
 
 void SkillManager::SetSkillBg(int i) {
@@ -239,4 +252,59 @@ std::vector<int> SkillManager::OfferableSkills() const {
         if (Constant::Get_Skill(id) > 0) ids.push_back(id);
     }
     return ids;
+}
+
+namespace {
+
+// Two skills drawn from the offerable ones: a at a random position, b at another one. With a
+// single skill both are that skill.
+bool DrawPair(const std::vector<int>& candidates, int& a, int& b) {
+    const int n = static_cast<int>(candidates.size());
+    if (n == 0) return false;
+    const int r = engine::Random::Range(0, n);
+    a = candidates[static_cast<std::size_t>(r)];
+    if (n == 1) {
+        b = a;
+        return true;
+    }
+    int other = engine::Random::Range(0, n - 1);
+    if (other >= r) ++other;
+    b = candidates[static_cast<std::size_t>(other)];
+    return true;
+}
+
+}  // namespace
+
+void SkillManager::DressGate(int id, engine::Animator* anim, GamePlayHandler& gph,
+                             engine::SpriteRenderer* sprite) const {
+    const auto i = static_cast<std::size_t>(id);
+    if (sprite) sprite->sprite = skillData.newSpritesAsGate[i];
+    if (anim) anim->Play(skillData.skillsClip[i]);
+    gph.skillInThisGate = skillData.skillsClip[i];
+    if (engine::TextMesh* t = gph.skillName.get()) t->text = "+" + skillData.skillNames[i];
+    if (engine::TextMesh* t = gph.skillDamage.get()) {
+        if (GameManager::variantType() == VarientTypes::TurnBasedFightWithSkillAndButtonsFight ||
+            GameManager::variantType() == VarientTypes::TapVariant)
+            t->text = DamageText(BaseDamage(id)) + Constant::GetPerc();
+    }
+}
+
+bool SkillManager::SetSkills(engine::Animator* anim, GamePlayHandler& gph,
+                             engine::SpriteRenderer* skill_Sprite) {
+    int a = 0, b = 0;
+    if (!DrawPair(OfferableSkills(), a, b)) return false;
+    DressGate(engine::Random::Range(0, 2) == 0 ? b : a, anim, gph, skill_Sprite);
+    return true;
+}
+
+bool SkillManager::SetSkills_Double(engine::Animator* anim, GamePlayHandler& gph,
+                                    engine::Animator* anim1, GamePlayHandler& gph1,
+                                    engine::SpriteRenderer* skill_Sprite,
+                                    engine::SpriteRenderer* skill_Sprite1) {
+    int a = 0, b = 0;
+    if (!DrawPair(OfferableSkills(), a, b)) return false;
+    const bool swap = engine::Random::Range(0, 2) == 0;
+    DressGate(swap ? b : a, anim, gph, skill_Sprite);
+    DressGate(swap ? a : b, anim1, gph1, skill_Sprite1);
+    return true;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The skill controller: the ladder of fight skills (saved states, training steps and price),
 // the uses collected in the current run with their icons in the run's upper panel, and the
-// skills gates may offer (the unlocked ones).
+// dressing of skill gates with skills picked from the unlocked ones.
 //
 // Saved skill states: 0 locked, 1 current (being trained), 2 owned. A fresh install owns skill
 // 0 and trains skill 1; those defaults are written when the controller is created, before any
@@ -36,6 +36,7 @@ class Text;
 }  // namespace engine
 
 class CoinManager;
+class GamePlayHandler;
 class SkillArrangement;
 
 // A template's registered name (engine::Templates).
@@ -103,6 +104,13 @@ class SkillManager : public engine::Component {
 
     // One use of skill `id` collected in the run.
     void SetSkillData(int id);
+    // Dresses one skill gate, or a pair, with skills picked from the unlocked ones. False when
+    // no skill is unlocked (the gate stays undressed).
+    bool SetSkills(engine::Animator* anim, GamePlayHandler& gph,
+                   engine::SpriteRenderer* skill_Sprite);
+    bool SetSkills_Double(engine::Animator* anim, GamePlayHandler& gph, engine::Animator* anim1,
+                          GamePlayHandler& gph1, engine::SpriteRenderer* skill_Sprite,
+                          engine::SpriteRenderer* skill_Sprite1);
     // One use consumed by a mid-track robot; its icon shows the new count, a flyer rises from
     // `position`, and the icon goes when the count reaches 0.
     void RemoveSkillWhenCollidingToRobot(int id, const engine::Vec3& position);
@@ -117,6 +125,8 @@ class SkillManager : public engine::Component {
     void ApplyTable(const SkillTable& table);
 
   private:
+    void DressGate(int id, engine::Animator* anim, GamePlayHandler& gph,
+                   engine::SpriteRenderer* sprite) const;
     void AddIcon(int id, int count);
     void DisplayEffect(const engine::ui::SpritePtr& icon, const engine::Vec3& position);
 

@@ -17,6 +17,7 @@
 #include "engine/ui/Selectable.h"
 #include "fight/GameEvents.h"
 #include "fight/RobotManager.h"
+#include "fight/SkillManager.h"
 #include "flow/AdsManager.h"
 #include "flow/AnalyticsEvents.h"
 #include "presentation/EffectManager.h"
@@ -25,6 +26,7 @@
 #include "runner/GameplayInput.h"
 #include "runner/PlayerMovemennt.h"
 #include "track/Bones.h"
+#include "track/ChallengeCard.h"
 #include "track/CharacterView.h"
 #include "track/EnvironmentData.h"
 
@@ -302,7 +304,12 @@ void GameManager::RecalculateAll() {
     if (auto* p = progressHandler.get()) p->SetProgress();
     if (variantType() == VarientTypes::TapVariant) {
         ArrangePlayerPrefsData();
-        ClearAll();
+        // Every row emptied; the layout below dresses them again.
+        if (auto* env = env_Data.get()) {
+            for (const auto& row : env->gates)
+                if (auto* card = row ? row->GetComponent<ChallengeCard>() : nullptr)
+                    card->AllReset();
+        }
     } else {
         // A new environment is chosen and built.
         if (auto* env = env_Data.get()) engine::Destroy(env->gameObject());
@@ -320,10 +327,9 @@ void GameManager::RecalculateAll() {
 }
 
 void GameManager::SkillAdder() {
-    // One use of a random skill: the skill controller takes it once the gates issue brings it
-    // (SkillManager::SetSkillData); the count of uses held goes up now.
+    // One use of a random skill.
     const int skill = engine::Random::Range(0, 9);
-    (void)skill;
+    if (SkillManager* skills = SkillManager::instance) skills->SetSkillData(skill);
     totalCounter += 1;
 }
 

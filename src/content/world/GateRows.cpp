@@ -1,8 +1,10 @@
 #include "content/world/GateRows.h"
 
+#include "content/Gates.h"
 #include "content/world/WorldKit.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
 #include "engine/scene/GameObject.h"
 
@@ -63,9 +65,10 @@ GateLaneParts BuildLane(int index, Transform& row) {
     p.boneParent = &Node("boneParent", &p.children->transform()).transform();
 
     p.skill = &Node("Skill", &lane, {0.0f, kGateHeight * 0.5f, 0.0f});
-    p.skill_sprite =
-        &Part("skill_sprite", &p.skill->transform(), Mesh::Quad(), Paint(0xffffff, 1.0f),
-              {0.3f, 0.6f, 0.0f}, {3.6f, 3.6f, 1.0f}, {0.0f, -90.0f, 0.0f});
+    // The skill's picture: a billboard, sized by its object's scale.
+    p.skill_sprite = &Node("skill_sprite", &p.skill->transform(), {0.3f, 0.6f, 0.0f});
+    p.skill_sprite->transform().SetLocalScale({3.6f, 3.6f, 1.0f});
+    p.skill_sprite->AddComponent<SpriteRenderer>();
     auto label = [&](const char* name, float y, int size) -> TextMesh& {
         GameObject& go = Node(name, &p.skill->transform(), {0.4f, y, 0.0f});
         TextMesh& t = go.AddComponent<TextMesh>();
@@ -103,8 +106,9 @@ GateRowParts BuildGateRow(const std::string& name, Transform* parent) {
     return parts;
 }
 
-void FinishGateRow(GateRowParts& /*parts*/) {
-    // The gate logic (ChallengeCard, GamePlayHandler, ChildrenOfChallengeCard) attaches here.
+void FinishGateRow(GateRowParts& parts) {
+    // The gate logic: the row's ChallengeCard, a GamePlayHandler per lane and the lanes' parts.
+    WireGateRow(parts);
 }
 
 }  // namespace content::world

@@ -1,0 +1,76 @@
+#pragma once
+// The real game scene in-process, on an in-memory store prepared by the test: a level to lay
+// out, run through and inspect, with its level record captured.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "content/GameContent.h"
+#include "core/GameTrace.h"
+#include "core/SceneId.h"
+#include "engine/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/prefs/Preferences.h"
+#include "engine/scene/World.h"
+#include "flow/GameManager.h"
+#include "flow/VantorInit.h"
+
+namespace testing_support {
+
+class GameLevel {
+  public:
+    // `prepare` writes the saved state the level starts from; `variant` is the --variant number.
+    explicit GameLevel(std::uint64_t seed, const std::function<void()>& prepare = {},
+                       int variant = 0)
+        : engine_({.seed = seed}) {
+        engine::PlayerPrefs::Install(std::make_unique<engine::MemoryPreferenceStore>());
+        if (prepare) prepare();
+        VantorInit::_gameFeatures = GameFeatureType::None;
+        VantorInit::ChooseVariant(variant);
+        static int counter = 0;
+        trace_ =
+            std::filesystem::temp_directory_path() / ("marrow_level_" + std::to_string(::getpid()) +
+                                                      "_" + std::to_string(++counter) + ".jsonl");
+        std::string error;
+        EXPECT_TRUE(GameTrace::Open(trace_, error)) << error;
+        content::RegisterGameContent();
+        engine_.world().LoadScene(SceneId::Game);
+        Frames(2);
+    }
+    ~GameLevel() {
+        GameTrace::Close();
+        std::filesystem::remove(trace_);
+        engine::PlayerPrefs::Install(nullptr);
+        VantorInit::ChooseVariant(0);
+        VantorInit::_gameFeatures = GameFeatureType::None;
+    }
+    GameLevel(const GameLevel&) = delete;
+    GameLevel& operator=(const GameLevel&) = delete;
+
+    void Frames(int n) { engine_.RunFrames(n); }
+    GameManager& gm() const { return *GameManager::instance; }
+    engine::Engine& engine() { return engine_; }
+
+    // Every event recorded so far, optionally only those named `name`.
+    std::vector<nlohmann::json> Events(const std::string& name = "") const {
+        std::vector<nlohmann::json> out;
+        std::ifstream in(trace_);
+        for (std::string line; std::getline(in, line);) {
+            auto e = nlohmann::json::parse(line);
+            if (name.empty() || e["event"] == name) out.push_back(std::move(e));
+        }
+        return out;
+    }
+
+  private:
+    engine::Engine engine_;
+    std::filesystem::path trace_;
+};
+
+}  // namespace testing_support
