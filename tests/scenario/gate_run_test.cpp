@@ -40,6 +40,7 @@ enum class Policy { Plus, Avoid };
 struct RunRecord {
     std::vector<json> events;
     bool reachedEnd = false;
+    MyCurrency::IdleCurrency startBalance;  // the shop's balance when the run began
     std::vector<json> Of(const std::string& name) const {
         std::vector<json> out;
         for (const json& e : events)
@@ -96,6 +97,7 @@ class GateRun {
             PlayerMovemennt* runner =
                 GameManager::instance ? GameManager::instance->player.get() : nullptr;
             if (frame == 40) {
+                if (CoinManager::instance) rec.startBalance = CoinManager::instance->mainCoins;
                 engine::Input::SetPointer(pointer);
                 engine::Input::Press();
             } else if (frame > 40 && runner) {
@@ -215,9 +217,9 @@ TEST(GateRun, TakingEveryPlusGateWinsConsecutivePartsOnce) {
         for (std::size_t i = 0; i < won.size(); ++i) EXPECT_EQ(won[i], 5 + static_cast<int>(i));
         EXPECT_FALSE(r.Of("layout").empty());
         // Every plus gate paid once: the coin events match the gates that paid, and the saved
-        // balance is their sum.
+        // balance grew by their sum.
         int paid = 0;
-        MyCurrency::IdleCurrency sum;
+        MyCurrency::IdleCurrency sum = r.startBalance;
         for (const json& g : r.Of("gate"))
             if (g["sign"] == "plus") ++paid;
         for (const json& c : r.Of("coins"))
@@ -239,9 +241,9 @@ TEST(GateRun, TakingNoGateChangesNothingAndNeverRelays) {
     EXPECT_TRUE(r.Of("layout").empty());
     EXPECT_TRUE(r.Of("coins").empty());
     for (const json& g : r.Of("gate")) EXPECT_EQ(g["kind"], "skill") << g.dump();
-    EXPECT_FALSE(Constant::HasKey_MainCoins() &&
-                 MyCurrency::IdleCurrencyExtension::ConvertStringToIdleCurrency(
-                     Constant::Get_MainCoins(), {}) > MyCurrency::IdleCurrency(0));
+    // The path's end saves the balance it began with.
+    EXPECT_EQ(Constant::Get_MainCoins(),
+              MyCurrency::IdleCurrencyExtension::GetStringForSave(r.startBalance));
 }
 
 TEST(GateRun, NearlyFullBodyShowsNoEmptyOrganGate) {
