@@ -5,6 +5,7 @@
 #include "content/EmbeddedData.h"
 #include "content/Figure.h"
 #include "content/FlowScenes.h"
+#include "content/GameEffects.h"
 #include "content/GameScene.h"
 #include "content/Gates.h"
 #include "content/RewardUi.h"
@@ -33,6 +34,7 @@ void RegisterGameContent() {
     RegisterShopTemplates();
     RegisterRewardTemplates();
     RegisterSkillTemplates();
+    RegisterEffectTemplates();
     engine::World& w = engine::World::Current();
     w.RegisterScene(SceneId::Loading, "Loading", BuildLoadingScene);
     w.RegisterScene(SceneId::Intro, "Intro", BuildIntroScene);

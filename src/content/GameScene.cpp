@@ -2,6 +2,7 @@
 
 #include "content/Collectibles.h"
 #include "content/Figure.h"
+#include "content/GameEffects.h"
 #include "content/GameSounds.h"
 #include "content/GameUi.h"
 #include "content/Gates.h"
@@ -186,7 +187,9 @@ void BuildGameScene() {
     // ---- controllers ----------------------------------------------------------------------------
     BuildSoundManager(ui);
     GameObject& effects = GameObject::Create("EffectManager");
-    SetGateEffects(effects.AddComponent<EffectManager>());
+    auto& effectManager = effects.AddComponent<EffectManager>();
+    SetGateEffects(effectManager);
+    BuildGameEffects(effectManager, cam.camera->transform());
     GameObject& uiHub = GameObject::Create("UIManager");
     auto& uiManager = uiHub.AddComponent<UIManager>();
     // Icons fly to the icon at the left end of each counter.

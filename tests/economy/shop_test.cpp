@@ -16,6 +16,7 @@
 #include "economy/EconomySettings.h"
 #include "engine/animation/Tween.h"
 #include "engine/prefs/Preferences.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/resource/Resources.h"
 #include "engine/scene/World.h"
 #include "engine/services/Analytics.h"
@@ -25,6 +26,7 @@
 #include "flow/AdsManager.h"
 #include "flow/GameManager.h"
 #include "flow/VantorInit.h"
+#include "presentation/EffectManager.h"
 #include "runner/PlayerMovemennt.h"
 #include "support/EngineFixture.h"
 #include "track/Bones.h"
@@ -387,3 +389,32 @@ TEST_F(ShopTest, ATrainingStepPaidFromTheBalanceIsAPurchase) {
 }
 
 }  // namespace
+
+TEST_F(ShopTest, PaidUpgradesRainTheirOwnCoinsForTwoSecondsWithoutAnError) {
+    CoinManager& shop = Shop(3, "0.1#5");
+    ASSERT_NE(EffectManager::instance, nullptr);
+    // The rains are switched off, so they are reached through the manager, not by name.
+    const auto rain = [](int i) -> engine::GameObject* {
+        const auto& rains = EffectManager::instance->CoinFallingEffect;
+        return i < static_cast<int>(rains.size()) ? rains[static_cast<std::size_t>(i)].get()
+                                                  : nullptr;
+    };
+    ASSERT_NE(rain(0), nullptr);
+    EXPECT_FALSE(rain(0)->activeSelf());
+    shop.UpgradeHumanCost();
+    EXPECT_TRUE(rain(0)->activeSelf());
+    EXPECT_FALSE(rain(1)->activeSelf());
+    Frames(30);
+    EXPECT_GT(rain(0)->GetComponent<engine::ParticleSystem>()->particleCount(), 0);
+    Frames(35);
+    EXPECT_FALSE(rain(0)->activeSelf());
+    shop.UpgradeOrganCollectionEarning();
+    EXPECT_TRUE(rain(1)->activeSelf());
+    Frames(70);
+    EXPECT_FALSE(engine::Log::Contains("EffectManager", engine::LogLevel::Error));
+    // The trampoline's take-off burst is a real template too.
+    EXPECT_NE(EffectManager::instance->PlayParticleEffect(EffectManager::instance->TrampolineJump,
+                                                          {0.0f, 0.0f, 0.0f}),
+              nullptr);
+    EXPECT_FALSE(engine::Log::Contains("EffectManager", engine::LogLevel::Error));
+}
