@@ -152,6 +152,25 @@ void ChallengeCard::ReleaseOffer(GamePlayHandler& gate) {
     gate.boneInThisGate.reset();
 }
 
+void ChallengeCard::WithdrawLostOffers() {
+    if (isCollected || gateType != EnumManager::GateType::None) return;
+    const GameManager* gm = GameManager::instance;
+    const CharacterView* view = gm ? gm->characterView.get() : nullptr;
+    if (!view) return;
+    for (int lane = 0; lane < 2; ++lane) {
+        GamePlayHandler* g = Gate(lane);
+        if (!g || !g->gameObject().activeSelf() || g->gateType != GateType_Child::organ ||
+            g->checkEnumMaths != checkMathamatics::minus)
+            continue;
+        const int part = g->OfferedPart();
+        const Bones* b = part >= 0 ? view->FindBone(part) : nullptr;
+        if (b && b->plusMinusManager == PlusMinusManager::Minus) continue;
+        HideGate(lane);
+        if (ChildrenOfChallengeCard* c = Lane(lane))
+            for (auto& sign : c->signs) SetActive(sign, false);
+    }
+}
+
 // ---- lanes ----------------------------------------------------------------------------------
 
 GamePlayHandler* ChallengeCard::Gate(int lane) const {

@@ -9,7 +9,8 @@
 // path that drops an offer (re-laying, a passed row) releases its mark.
 //
 // A gate that ends up with nothing to offer (no part left, no skill unlocked) is hidden and has
-// kind None, so it can neither be seen nor passed.
+// kind None, so it can neither be seen nor passed. So is a minus gate whose part a hazard has
+// already knocked off (the hazard clears the part's mark): it is withdrawn in the same frame.
 #include <array>
 #include <memory>
 #include <vector>
@@ -90,6 +91,11 @@ class ChallengeCard : public engine::Component {
     void GenerateOtherOrgans();
     // Every shown gate sways from its lane to the mirrored lane and back, without end.
     void MovementOfObject();
+
+    // Hides every shown minus gate whose part has left the body since it was offered (its mark
+    // is no longer Minus). Runs after each frame's hazards, and before every re-lay.
+    void WithdrawLostOffers();
+    void LateUpdate() override { WithdrawLostOffers(); }
 
     // Drops the offer of a gate: its part's mark goes back (Plus to None, Minus to
     // isReadyForMinus) and its part model is destroyed.

@@ -38,6 +38,10 @@ ChallengeCard* GateRowCard(const engine::Ref<engine::GameObject>& ref) {
 // Every mark of the body agrees with the offers the live gates make: a part offered by a gate
 // carries that gate's sign, and a mark no gate backs any more is released.
 void ReconcileOffers(CharacterView& view) {
+    // A minus gate whose part was knocked off meanwhile offers nothing: it goes first, or its
+    // gate would mark a part that is no longer on the body.
+    for (const auto& ref : GateRecord::LevelRows())
+        if (ChallengeCard* c = ref.get()) c->WithdrawLostOffers();
     std::map<int, EnumManager::checkMathamatics> offered;
     for (const GateRecord::RowView& row : GateRecord::Rows()) {
         if (row.collected) continue;

@@ -15,6 +15,7 @@
 #include "fight/SkillArrangement.h"
 #include "fight/SkillManager.h"
 #include "runner/PlayerMovemennt.h"
+#include "runner/WallManager.h"
 #include "support/GameLevel.h"
 #include "track/Bones.h"
 #include "track/ChallengeCard.h"
@@ -56,7 +57,7 @@ engine::Collider& Body(GameLevel& level) {
 // destroys then goes at the end of that frame).
 class Passer : public engine::Component {
   public:
-    std::vector<std::pair<engine::Ref<GamePlayHandler>, engine::Ref<engine::Collider>>> passes;
+    std::vector<std::pair<engine::Ref<engine::Component>, engine::Ref<engine::Collider>>> passes;
     void Update() override {
         for (auto& [gate, collider] : passes)
             if (gate && collider) gate->OnTriggerEnter(*collider);
@@ -64,11 +65,21 @@ class Passer : public engine::Component {
     }
 };
 
-void Pass(GameLevel& level, GamePlayHandler& gate, engine::Collider& collider, int times = 1) {
+void Pass(GameLevel& level, engine::Component& gate, engine::Collider& collider, int times = 1) {
     static engine::Ref<Passer> passer;
     if (!passer) passer = engine::GameObject::Create("Passer").AddComponent<Passer>();
     for (int i = 0; i < times; ++i) passer->passes.emplace_back(gate, collider);
     level.Frames(1);
+}
+
+// The runner hits a wall of its own: the wall knocks off the last part shown.
+int HitWall(GameLevel& level) {
+    const auto shown = level.gm().characterView->GetActiveBoneList();
+    const int last = shown.empty() ? -1 : shown.back()->boneNumber;
+    engine::GameObject& wall = engine::GameObject::Create("TestWall");
+    wall.tag = "Wall";
+    Pass(level, wall.AddComponent<WallManager>(), Body(level));
+    return last;
 }
 
 const GateView* ShownGate(const RowView& r, GateType_Child kind, checkMathamatics sign) {
@@ -102,6 +113,10 @@ void ExpectMarksMatchOffers(GameLevel& level, const std::string& when) {
             EXPECT_EQ(m, it->second == checkMathamatics::plus ? PlusMinusManager::Plus
                                                               : PlusMinusManager::Minus)
                 << when << ": part " << b.boneNumber;
+        }
+        // Only a part on the body can be lost at a gate or wait for one.
+        if (m == PlusMinusManager::Minus || m == PlusMinusManager::isReadyForMinus) {
+            EXPECT_TRUE(b.shown()) << when << ": part " << b.boneNumber << " is off the body";
         }
     }
 }
@@ -269,16 +284,58 @@ TEST(GatePassage, MinusGateTakesThePartAtOnceAndTheRelayStillRuns) {
     ExpectMarksMatchOffers(level, "after the minus gate");
 }
 
+TEST(GatePassage, PartKnockedOffWithdrawsTheMinusGateThatOfferedIt) {
+    GameLevel level(1, Unlocked(4));
+    CharacterView& body = *level.gm().characterView;
+    const RowView row0 = GateRecord::Rows()[0];
+    Pass(level, GateAt(0, ShownGate(row0, GateType_Child::organ, checkMathamatics::plus)->lane),
+         Body(level));
+    level.Frames(10);
+    const RowView row3 = GateRecord::Rows()[3];
+    const GateView* minus = ShownGate(row3, GateType_Child::organ, checkMathamatics::minus);
+    ASSERT_NE(minus, nullptr);
+    ASSERT_EQ(minus->part, 5);
+    const int lane = minus->lane;
+
+    ASSERT_EQ(HitWall(level), 5);
+    ASSERT_FALSE(body.GetBone(5).shown());
+    // The gate would take a part that is gone: it is withdrawn at once.
+    const GateView after = GateRecord::Rows()[3].gates[static_cast<std::size_t>(lane)];
+    EXPECT_FALSE(after.shown);
+    EXPECT_EQ(after.kind, GateType_Child::None);
+    ExpectMarksMatchOffers(level, "after the wall");
+
+    // The lost part is free again: the next re-lay offers it once, as a plus gate.
+    const RowView row1 = GateRecord::Rows()[1];
+    Pass(level, GateAt(1, ShownGate(row1, GateType_Child::organ, checkMathamatics::plus)->lane),
+         Body(level));
+    level.Frames(10);
+    int offers = 0;
+    for (const RowView& r : GateRecord::Rows())
+        for (const GateView& g : r.gates)
+            if (!r.collected && g.shown && g.part == 5) {
+                ++offers;
+                EXPECT_EQ(g.sign, checkMathamatics::plus);
+            }
+    EXPECT_EQ(offers, 1);
+    ExpectMarksMatchOffers(level, "after the re-lay");
+}
+
 TEST(GatePassage, OffersStayUniqueAndMarkedWhateverLanesAreTaken) {
     // Random runs through the rows: either lane, or none (a single row passed on its free
-    // lane). After every re-lay no part is offered twice and every mark matches an offer; a
-    // part on the body is never won again.
+    // lane), now and then a wall before the row. After every re-lay no part is offered twice
+    // and every mark matches an offer; a part on the body is never won again.
     for (std::uint64_t seed = 1; seed <= 6; ++seed) {
         GameLevel level(seed, Unlocked(seed % 2 ? 4 : 60, seed % 3 == 0 ? 1 : 0, 3));
         engine::RandomStream choice(seed * 977);
         std::set<int> won;
         const auto rows = GateRecord::LevelRows();
         for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (choice.Range(0, 4) == 0) {
+                won.erase(HitWall(level));
+                ExpectMarksMatchOffers(level, "seed " + std::to_string(seed) + " wall before row " +
+                                                  std::to_string(i));
+            }
             const RowView r = GateRecord::Rows()[i];
             std::vector<int> lanes;
             for (const GateView& g : r.gates)
