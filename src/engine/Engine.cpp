@@ -57,6 +57,7 @@ void Engine::Frame(float unscaledDelta, double realNow) {
     t.unscaledTime += capped;
     t.time += t.deltaTime;
     ++t.frameCount;
+    Input::RunDriver();
 
     World& w = *world_;
     w.inFrame = true;

@@ -2,6 +2,8 @@
 // Pointer and screen state, written by the backend before each frame and read by game code.
 // Pixels, origin at the bottom left. The single pointer stands for the finger. The state is the
 // current engine's (see Context).
+#include <functional>
+
 #include "engine/base/Math.h"
 
 namespace engine {
@@ -14,6 +16,8 @@ struct InputState {
     int screenWidth = 720;
     int screenHeight = 1280;
     bool quitRequested = false;
+    // Plays the pointer itself when set (see Input::SetDriver).
+    std::function<void()> driver;
 };
 
 class Input {
@@ -38,6 +42,15 @@ class Input {
         if (S().held) S().releasedThisFrame = true;
         S().held = false;
     }
+    // A pointer driver plays the pointer from inside the program (a bot, a demo): it is called
+    // once at the start of every frame, after the backend's events and before the frame's
+    // pointer events are dispatched, so what it reports counts for that frame, under any
+    // backend. One at a time; an empty function removes it.
+    static void SetDriver(std::function<void()> driver) { S().driver = std::move(driver); }
+    static void RunDriver() {
+        if (S().driver) S().driver();
+    }
+
     static InputState& S();
 };
 
