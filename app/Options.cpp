@@ -52,6 +52,9 @@ std::string CheckCombinations(const AppOptions& o) {
     if (!o.screenshot.empty() && o.headless) {
         return "--screenshot needs a window; it cannot be used with --headless";
     }
+    if (o.autoplay && !o.inputFile.empty()) {
+        return "--autoplay plays by itself; it cannot be used with --input";
+    }
     if (!o.importPrefs.empty() && o.dumpPrefs) {
         return "--import-prefs and --dump-prefs cannot be used together";
     }
@@ -112,6 +115,21 @@ int ParseOptions(int argc, char** argv, AppOptions& o) {
                    "Rewarded videos of the built-in ad provider: ready (watched to the end), "
                    "none (never available) or skip (closed early)")
         ->check(CLI::IsMember({"ready", "none", "skip"}));
+    std::string autoplayText;
+    CLI::Option* autoplayOption =
+        app.add_option("--autoplay", autoplayText,
+                       "The player bot plays, through the pointer: RUN is plus (every plus or "
+                       "skill gate), minus or avoid; FIGHT is best, miss or random (default "
+                       "plus,best)")
+            ->expected(0, 1)
+            ->type_name("RUN[,FIGHT]")
+            ->check(CLI::Validator(
+                [](std::string& text) {
+                    autoplay::AutoplaySettings ignored;
+                    std::string error;
+                    return autoplay::ParseAutoplay(text, ignored, error) ? std::string() : error;
+                },
+                "RUN[,FIGHT]", ""));
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -122,6 +140,11 @@ int ParseOptions(int argc, char** argv, AppOptions& o) {
         if (const auto nl = msg.find('\n'); nl != std::string::npos) msg.resize(nl);
         std::cerr << "marrow: " << msg << '\n';
         return 2;
+    }
+    if (autoplayOption->count() > 0) {
+        o.autoplay = true;
+        std::string ignored;
+        autoplay::ParseAutoplay(autoplayText, o.autoplaySettings, ignored);
     }
     if (const std::string problem = CheckCombinations(o); !problem.empty()) {
         std::cerr << "marrow: " << problem << '\n';

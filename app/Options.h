@@ -2,6 +2,8 @@
 // The command line of the marrow executable.
 #include <string>
 
+#include "autoplay/AutoplaySettings.h"
+
 struct AppOptions {
     bool headless = false;
     long frames = 0;  // 0: until the window closes (headless: 300)
@@ -26,6 +28,9 @@ struct AppOptions {
     bool debug = false;         // --debug: the level's debug shortcuts on screen
     long levels = 0;            // --levels: end after this many completed levels (0: no limit)
     std::string ads = "ready";  // --ads: rewarded videos ready, none, or skip (closed early)
+    // --autoplay [RUN[,FIGHT]]: the player bot plays (bare: plus,best).
+    bool autoplay = false;
+    autoplay::AutoplaySettings autoplaySettings;
 };
 
 // Fills `out` from the arguments. Returns -1 to go on, or the exit code to stop with

@@ -7,6 +7,7 @@
 
 #include "InputScript.h"
 #include "Options.h"
+#include "autoplay/PlayerBot.h"
 #include "content/GameContent.h"
 #include "core/Constant.h"
 #include "core/GameTrace.h"
@@ -191,6 +192,12 @@ int Run(const AppOptions& o) {
     backend->SetPointerScript(std::move(script.pointer));
     // Events aimed at UI objects act on top of whichever backend runs.
     TargetedInputBackend input(std::move(backend), std::move(script.targeted));
+    // The bot plays through the engine's pointer, after the backend's own events of a frame.
+    std::unique_ptr<autoplay::PlayerBot> bot;
+    if (o.autoplay) {
+        bot = autoplay::MakePlayerBot(o.autoplaySettings, o.seed);
+        bot->Install();
+    }
     // --levels: the run ends once that many levels are collected (with --frames as a bound).
     long levelsDone = 0;
     RewardManager::onLevelCollected = nullptr;

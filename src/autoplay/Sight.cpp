@@ -1,0 +1,111 @@
+#include "autoplay/Sight.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+
+namespace autoplay::sight {
+
+using engine::GameObject;
+using engine::Vec2;
+
+namespace {
+
+bool SameText(std::string_view a, std::string_view b) {
+    const auto trim = [](std::string_view s) {
+        while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
+            s.remove_prefix(1);
+        while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+        return s;
+    };
+    a = trim(a);
+    b = trim(b);
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
+}
+
+bool OnScreen(const engine::ui::Rect& r) {
+    const Vec2 s = ScreenSize();
+    return r.width >= 1.0f && r.height >= 1.0f && r.xMax() > 0.0f && r.yMax() > 0.0f &&
+           r.xMin() < s.x && r.yMin() < s.y;
+}
+
+}  // namespace
+
+Vec2 ScreenSize() {
+    return {static_cast<float>(engine::Screen::width()),
+            static_cast<float>(engine::Screen::height())};
+}
+
+std::optional<Vec2> Project(const engine::Vec3& world) {
+    const engine::Camera* cam = engine::Camera::main();
+    if (!cam) return std::nullopt;
+    const engine::Vec3 p = cam->WorldToScreenPoint(world);
+    if (!(p.z > 0.0f) || !std::isfinite(p.x) || !std::isfinite(p.y)) return std::nullopt;
+    return Vec2(p.x, p.y);
+}
+
+bool IsShown(const GameObject& go) {
+    if (go.destroyed() || !go.activeInHierarchy()) return false;
+    const auto* rect = go.GetComponent<engine::ui::RectTransform>();
+    if (!rect) return false;
+    const engine::ui::Canvas* root = rect->rootCanvas();
+    if (!root || !root->isActiveAndEnabled()) return false;
+    if (engine::ui::GroupStateOf(go).alpha <= 0.0f) return false;
+    return OnScreen(rect->screenRect());
+}
+
+std::optional<engine::ui::Rect> ShownRect(std::string_view name) {
+    if (!engine::World::HasCurrent()) return std::nullopt;
+    for (const GameObject* go : engine::World::Current().AllObjects()) {
+        if (go->name != name || !IsShown(*go)) continue;
+        return go->GetComponent<engine::ui::RectTransform>()->screenRect();
+    }
+    return std::nullopt;
+}
+
+GameObject* PressTarget(Vec2 point) {
+    const engine::ui::EventSystem* events = engine::ui::EventSystem::current();
+    if (!events) return nullptr;
+    const auto hits = events->RaycastAll(point);
+    if (hits.empty()) return nullptr;
+    GameObject* hit = hits.front().gameObject;
+    if (GameObject* down = engine::ui::FindEventHandler<engine::ui::IPointerDownHandler>(hit))
+        return down;
+    return engine::ui::FindEventHandler<engine::ui::IPointerClickHandler>(hit);
+}
+
+bool PressReaches(Vec2 point, const GameObject& target) {
+    for (const GameObject* go = PressTarget(point); go;) {
+        if (go == &target) return true;
+        const engine::Transform* parent = go->transform().parent();
+        go = parent ? &parent->gameObject() : nullptr;
+    }
+    return false;
+}
+
+std::optional<engine::ui::Rect> FindText(std::string_view text) {
+    if (!engine::World::HasCurrent()) return std::nullopt;
+    for (const engine::ui::UiElement& e : engine::ui::CollectUi()) {
+        const auto* t = dynamic_cast<const engine::ui::Text*>(e.graphic);
+        if (!t || e.alpha <= 0.0f || t->color.a <= 0.0f || !SameText(t->text, text)) continue;
+        const engine::ui::Rect r = t->rectTransform().screenRect();
+        if (OnScreen(r)) return r;
+    }
+    return std::nullopt;
+}
+
+}  // namespace autoplay::sight
