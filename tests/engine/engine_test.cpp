@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "engine/base/Random.h"
 #include "engine/base/Time.h"
 #include "engine/input/Input.h"
@@ -12,6 +15,7 @@
 #include "engine/resource/Resources.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Templates.h"
+#include "engine/scene/World.h"
 
 namespace {
 
@@ -84,6 +88,39 @@ TEST(EngineContext, EverySceneLoadStartsFromTheDefaultLook) {
     EXPECT_TRUE(RenderSettings::fog);
     eng.RunFrames(1);
     EXPECT_FALSE(RenderSettings::fog);
+}
+
+// What the components of a frame see of the pointer.
+struct PointerWatcher : engine::Component {
+    std::vector<std::pair<bool, float>> seen;  // held, pointer x, per frame
+    void Update() override {
+        seen.emplace_back(engine::Input::S().held, engine::Input::S().pointer.x);
+    }
+};
+
+TEST(EngineContext, APointerDriverPlaysBeforeEachFramesComponentsUntilRemoved) {
+    engine::Engine eng;
+    eng.world().RegisterScene(
+        0, "watch", [] { engine::GameObject::Create("watcher").AddComponent<PointerWatcher>(); });
+    eng.world().LoadScene(0);
+    int calls = 0;
+    engine::Input::SetDriver([&calls] {
+        ++calls;
+        engine::Input::SetPointer({static_cast<float>(calls), 0.0f});
+        if (calls == 2) engine::Input::Press();
+        if (calls == 3) engine::Input::Release();
+    });
+    eng.RunFrames(3);
+    engine::Input::SetDriver({});
+    eng.RunFrames(1);
+    EXPECT_EQ(calls, 3);
+    const auto* watcher = eng.world().Find("watcher")->GetComponent<PointerWatcher>();
+    ASSERT_EQ(watcher->seen.size(), 4u);
+    // Each frame saw what the driver reported for it, not a frame late.
+    EXPECT_EQ(watcher->seen[0], std::make_pair(false, 1.0f));
+    EXPECT_EQ(watcher->seen[1], std::make_pair(true, 2.0f));
+    EXPECT_EQ(watcher->seen[2], std::make_pair(false, 3.0f));
+    EXPECT_EQ(watcher->seen[3], std::make_pair(false, 3.0f));
 }
 
 }  // namespace

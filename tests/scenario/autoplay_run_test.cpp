@@ -1,0 +1,259 @@
+// Whole runs of the real game, played by the bot (--autoplay) on a headless executable with a
+// fixed seed, read back through the level record (--trace), the state at exit (--dump-state),
+// the saved keys (--dump-prefs) and the analytics file. Saved states are prepared with
+// --import-prefs, as a tester would.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/IdleCurrency.h"
+#include "core/IdleCurrencyExtension.h"
+#include "support/MarrowProcess.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using MyCurrency::IdleCurrency;
+using MyCurrency::IdleCurrencyExtension;
+using nlohmann::json;
+using testing_support::CountOf;
+using testing_support::ReadBytes;
+using testing_support::RunMarrow;
+
+// Long enough for the intro and the longest path at the runner's speed.
+constexpr long kFrames = 2400;
+
+// One played level in its own data folder.
+struct PlayedLevel {
+    fs::path dir;
+    testing_support::MarrowResult result;
+    std::vector<json> events;
+    json state;
+    std::map<std::string, std::string> prefs;  // key -> value, from --dump-prefs
+    std::string analytics;
+
+    std::vector<json> Of(const std::string& name) const {
+        std::vector<json> out;
+        for (const json& e : events)
+            if (e["event"] == name) out.push_back(e);
+        return out;
+    }
+};
+
+// Plays one level: `prefs` (the --dump-prefs form) is imported first when not empty.
+PlayedLevel Play(const std::string& autoplay, std::uint64_t seed, const std::string& prefs = "") {
+    PlayedLevel p;
+    p.dir = fs::temp_directory_path() /
+            ("marrow-autoplay-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+             std::to_string(seed));
+    fs::remove_all(p.dir);
+    fs::create_directories(p.dir);
+    const fs::path data = p.dir / "data";
+    if (!prefs.empty()) {
+        testing_support::WriteBytes(p.dir / "prefs.txt", prefs);
+        const auto imported = RunMarrow("--data-dir " + data.string() + " --import-prefs " +
+                                        (p.dir / "prefs.txt").string());
+        EXPECT_EQ(imported.code, 0) << imported.out;
+    }
+    p.result = RunMarrow("--headless --variant 0 --seed " + std::to_string(seed) + " --frames " +
+                         std::to_string(kFrames) + " --autoplay " + autoplay + " --data-dir " +
+                         data.string() + " --trace " + (p.dir / "trace.jsonl").string() +
+                         " --dump-state " + (p.dir / "state.json").string());
+    std::ifstream trace(p.dir / "trace.jsonl");
+    for (std::string line; std::getline(trace, line);) p.events.push_back(json::parse(line));
+    std::ifstream state(p.dir / "state.json");
+    if (state) p.state = json::parse(state, nullptr, false);
+    std::istringstream dump(RunMarrow("--data-dir " + data.string() + " --dump-prefs").out);
+    for (std::string line; std::getline(dump, line);) {
+        const auto a = line.find('\t');
+        const auto b = line.find('\t', a + 1);
+        if (a != std::string::npos && b != std::string::npos)
+            p.prefs[line.substr(0, a)] = line.substr(b + 1);
+    }
+    p.analytics = ReadBytes(data / "analytics.jsonl");
+    fs::remove_all(p.dir);
+    return p;
+}
+
+bool WantedByPlus(const json& gate) {
+    return gate["kind"] == "skill" || (gate["kind"] == "organ" && gate["sign"] == "plus");
+}
+
+// Row index -> the gates the row shows, as last described (level start or a re-lay).
+std::map<int, json> LastRowDescriptions(const PlayedLevel& p) {
+    std::map<int, json> rows;
+    for (const json& e : p.events) {
+        if (e["event"] != "level_start" && e["event"] != "layout") continue;
+        for (const json& row : e["rows"]) rows[row["index"].get<int>()] = row["gates"];
+    }
+    return rows;
+}
+
+std::vector<int> PartsWon(const PlayedLevel& p) {
+    std::vector<int> parts;
+    for (const json& e : p.Of("part_on"))
+        if (e["cause"] == "gate") parts.push_back(e["part"].get<int>());
+    return parts;
+}
+
+// Every organ gate the record ever shows offers a part.
+void ExpectEveryOrganGateOffersAPart(const PlayedLevel& p) {
+    for (const json& e : p.events) {
+        if (e["event"] == "gate" && e["kind"] == "organ") {
+            EXPECT_FALSE(e["part"].is_null()) << e.dump();
+        }
+        if (e["event"] != "level_start" && e["event"] != "layout") continue;
+        for (const json& row : e["rows"])
+            for (const json& g : row["gates"])
+                if (g["kind"] == "organ") {
+                    EXPECT_FALSE(g["part"].is_null()) << e.dump();
+                }
+    }
+}
+
+std::string Sanitizer(const std::string& out) {
+    for (const char* mark :
+         {"AddressSanitizer", "LeakSanitizer", "UndefinedBehaviorSanitizer", "runtime error:"}) {
+        if (out.find(mark) != std::string::npos) return mark;
+    }
+    return {};
+}
+
+TEST(AutoplayRun, PlusOnAFreshFolderRunsThroughTheIntroToThePathEndAndSavesTheCoinsItWon) {
+    for (std::uint64_t seed : {1u, 7u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const PlayedLevel p = Play("plus", seed);
+        ASSERT_EQ(p.result.code, 0) << p.result.out;
+        EXPECT_EQ(Sanitizer(p.result.out), "") << p.result.out;
+        ASSERT_EQ(p.Of("level_start").size(), 1u);
+        EXPECT_EQ(p.Of("run_end").size(), 1u);
+        EXPECT_EQ(CountOf(p.analytics, "\"Track_Finish:lvl_1\""), 1) << p.analytics;
+        EXPECT_GE(p.state["runner"]["distance"].get<double>(),
+                  p.state["runner"]["path_length"].get<double>() - 0.2);
+
+        // The saved balance is what the run's credits add up to.
+        IdleCurrency sum;
+        int credits = 0;
+        for (const json& e : p.Of("coins")) {
+            IdleCurrency delta;
+            ASSERT_TRUE(IdleCurrencyExtension::TryParseUsable(e["delta"].get<std::string>(), delta))
+                << e.dump();
+            sum = sum + delta;
+            ++credits;
+        }
+        EXPECT_GT(credits, 3);
+        ASSERT_TRUE(p.prefs.count("mainCoins")) << p.result.out;
+        EXPECT_EQ(p.prefs.at("mainCoins"), IdleCurrencyExtension::GetStringForSave(sum));
+
+        // Every gate passed was a plus or skill gate, and no row was left that still offered
+        // one: the bot reaches all of them, swaying or not.
+        std::map<int, bool> passed;
+        for (const json& g : p.Of("gate")) {
+            EXPECT_TRUE(WantedByPlus(g)) << g.dump();
+            EXPECT_FALSE(passed[g["row"].get<int>()]) << "row passed twice: " << g.dump();
+            passed[g["row"].get<int>()] = true;
+        }
+        for (const auto& [row, gates] : LastRowDescriptions(p)) {
+            bool offers = false;
+            for (const json& g : gates) offers = offers || WantedByPlus(g);
+            if (offers) {
+                EXPECT_TRUE(passed[row]) << "row " << row << " missed: " << gates.dump();
+            }
+        }
+        // No wall or obstacle was run into.
+        for (const json& h : p.Of("hazard")) EXPECT_EQ(h["kind"], "trampoline") << h.dump();
+    }
+}
+
+TEST(AutoplayRun, PlusOnTheFirstRobotWinsConsecutivePartsEachOnce) {
+    // A fresh folder, and a saved body further on (still the first robot).
+    struct Case {
+        int unlocked;
+        std::string prefs;
+    };
+    for (const Case& c : {Case{4, ""}, Case{40, "UnlockedOrgan_\tint\t40\nFirstTime\tint\t0\n"}}) {
+        SCOPED_TRACE("unlocked " + std::to_string(c.unlocked));
+        const PlayedLevel p = Play("plus", 3, c.prefs);
+        ASSERT_EQ(p.result.code, 0) << p.result.out;
+        ASSERT_EQ(p.Of("level_start").size(), 1u);
+        EXPECT_EQ(p.Of("level_start")[0]["enemy"], 0);
+        const std::vector<int> won = PartsWon(p);
+        ASSERT_GE(won.size(), 5u);
+        for (std::size_t i = 0; i < won.size(); ++i)
+            EXPECT_EQ(won[i], c.unlocked + 1 + static_cast<int>(i));
+        // The parts the plus gates named are the parts that came on, nothing lost.
+        std::vector<int> offered;
+        for (const json& g : p.Of("gate"))
+            if (g["kind"] == "organ") offered.push_back(g["part"].get<int>());
+        EXPECT_EQ(offered, won);
+        EXPECT_TRUE(p.Of("part_off").empty());
+    }
+}
+
+TEST(AutoplayRun, AvoidLeavesTheBodyAndTheBalanceAsTheyWereAndNothingIsLaidOutAgain) {
+    const std::string prefs = "mainCoins\tstring\t0.5#3\nFirstTime\tint\t0\n";
+    for (std::uint64_t seed : {2u, 5u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const PlayedLevel p = Play("avoid", seed, prefs);
+        ASSERT_EQ(p.result.code, 0) << p.result.out;
+        ASSERT_EQ(p.Of("level_start").size(), 1u);
+        EXPECT_EQ(p.Of("run_end").size(), 1u);
+        EXPECT_TRUE(p.Of("layout").empty());
+        EXPECT_TRUE(p.Of("coins").empty());
+        for (const json& g : p.Of("gate")) EXPECT_NE(g["kind"], "organ") << g.dump();
+        EXPECT_EQ(p.prefs.at("mainCoins"), "0.5#3");
+        EXPECT_EQ(p.state["body"]["shown_parts"], p.Of("level_start")[0]["shown_parts"]);
+        EXPECT_EQ(p.state["coins"], "0.5#3");
+    }
+}
+
+TEST(AutoplayRun, MinusTakesNoPlusGateSoNothingIsWonOrPaid) {
+    // A later robot: its layouts may hold skill rows among the organ rows. Minus gates appear
+    // only once a part was won in the level, so the body and the balance stay as they were.
+    const std::string prefs =
+        "currentPlayerId\tint\t1\ncurrentLevel\tint\t3\nUnlockedOrgan_"
+        "\tint\t30\nFirstTime\tint\t0\n";
+    const PlayedLevel p = Play("minus", 4, prefs);
+    ASSERT_EQ(p.result.code, 0) << p.result.out;
+    EXPECT_EQ(p.Of("run_end").size(), 1u);
+    for (const json& g : p.Of("gate"))
+        EXPECT_FALSE(g["kind"] == "organ" && g["sign"] == "plus") << g.dump();
+    EXPECT_TRUE(PartsWon(p).empty());
+    EXPECT_TRUE(p.Of("coins").empty());
+}
+
+// Run under the sanitizer build too, where the executable is the sanitizer's.
+TEST(AutoplayRun, NearlyFullBodyWithPlusEndsCleanlyAndNeverShowsAnEmptyOrganGate) {
+    const PlayedLevel p = Play("plus", 1, "UnlockedOrgan_\tint\t78\n");
+    ASSERT_EQ(p.result.code, 0) << p.result.out;
+    EXPECT_EQ(Sanitizer(p.result.out), "") << p.result.out;
+    EXPECT_EQ(p.Of("run_end").size(), 1u);
+    ExpectEveryOrganGateOffersAPart(p);
+    EXPECT_EQ(PartsWon(p), (std::vector<int>{79, 80}));
+}
+
+TEST(AutoplayRun, BadAutoplayValuesAreRefusedWithTheChoices) {
+    struct Case {
+        std::string args;
+        std::string says;
+    };
+    for (const Case& c : {
+             Case{"--autoplay jump", "plus, minus, avoid"},
+             Case{"--autoplay plus,hard", "best, miss, random"},
+             Case{"--autoplay plus --input /dev/null", "cannot be used with --input"},
+         }) {
+        const auto r = RunMarrow("--headless --frames 1 " + c.args);
+        EXPECT_EQ(r.code, 2) << c.args;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << ": " << r.out;
+    }
+}
+
+}  // namespace
