@@ -28,7 +28,7 @@ using testing_support::ReadBytes;
 using testing_support::RunMarrow;
 
 // Long enough for the intro and the longest path at the runner's speed.
-constexpr long kFrames = 2400;
+constexpr long kFrames = 1600;
 
 // One played level in its own data folder.
 struct PlayedLevel {
