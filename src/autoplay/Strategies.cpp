@@ -5,6 +5,15 @@
 
 namespace autoplay {
 
+// The order is what covers what on the screen:
+//  - the start screen's shop (its buttons sit over the surface whose press starts the run),
+//  - a mid-track encounter and the fight (they hold the runner, so the run does not want the
+//    finger then, but their panels must win over the prompts),
+//  - the level-end reward meter,
+//  - the run,
+//  - the prompts ("tap to continue", "swipe to continue"), last: a hint over a screen another
+//    strategy plays must not take the finger from it.
+// Each of them is a Strategy in its own file; the FIGHT policy is in BotContext::settings.
 std::vector<std::unique_ptr<Strategy>> StandardStrategies(const AutoplaySettings& settings) {
     (void)settings;
     std::vector<std::unique_ptr<Strategy>> list;
