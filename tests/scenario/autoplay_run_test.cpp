@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -139,8 +140,15 @@ TEST(AutoplayRun, PlusOnAFreshFolderRunsThroughTheIntroToThePathEndAndSavesTheCo
         EXPECT_GE(p.state["runner"]["distance"].get<double>(),
                   p.state["runner"]["path_length"].get<double>() - 0.2);
 
-        // The saved balance is what the run's credits add up to.
+        // The saved balance is the fresh install's (the economy table's) and what the run's
+        // credits add up to.
+        const char* source = std::getenv("MARROW_SOURCE_DIR");
+        ASSERT_NE(source, nullptr) << "MARROW_SOURCE_DIR is not set (CTest sets it)";
         IdleCurrency sum;
+        ASSERT_TRUE(IdleCurrencyExtension::TryParseUsable(
+            json::parse(ReadBytes(fs::path(source) / "data/economy.json"))["mainCoins"]
+                .get<std::string>(),
+            sum));
         int credits = 0;
         for (const json& e : p.Of("coins")) {
             IdleCurrency delta;
