@@ -1,7 +1,9 @@
 #include "autoplay/Strategies.h"
 
 #include "autoplay/PromptStrategy.h"
+#include "autoplay/RewardMeterStrategy.h"
 #include "autoplay/RunStrategy.h"
+#include "autoplay/ShopStrategy.h"
 
 namespace autoplay {
 
@@ -17,6 +19,8 @@ namespace autoplay {
 std::vector<std::unique_ptr<Strategy>> StandardStrategies(const AutoplaySettings& settings) {
     (void)settings;
     std::vector<std::unique_ptr<Strategy>> list;
+    list.push_back(std::make_unique<ShopStrategy>());
+    list.push_back(std::make_unique<RewardMeterStrategy>());
     list.push_back(std::make_unique<RunStrategy>());
     list.push_back(std::make_unique<PromptStrategy>());
     return list;

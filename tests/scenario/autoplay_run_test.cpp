@@ -64,10 +64,12 @@ PlayedLevel Play(const std::string& autoplay, std::uint64_t seed, const std::str
                                         (p.dir / "prefs.txt").string());
         EXPECT_EQ(imported.code, 0) << imported.out;
     }
-    p.result = RunMarrow("--headless --variant 0 --seed " + std::to_string(seed) + " --frames " +
-                         std::to_string(kFrames) + " --autoplay " + autoplay + " --data-dir " +
-                         data.string() + " --trace " + (p.dir / "trace.jsonl").string() +
-                         " --dump-state " + (p.dir / "state.json").string());
+    // No rewarded videos: the bot's shop buys only what the saved balance pays for.
+    p.result =
+        RunMarrow("--headless --variant 0 --ads none --seed " + std::to_string(seed) +
+                  " --frames " + std::to_string(kFrames) + " --autoplay " + autoplay +
+                  " --data-dir " + data.string() + " --trace " + (p.dir / "trace.jsonl").string() +
+                  " --dump-state " + (p.dir / "state.json").string());
     std::ifstream trace(p.dir / "trace.jsonl");
     for (std::string line; std::getline(trace, line);) p.events.push_back(json::parse(line));
     std::ifstream state(p.dir / "state.json");
@@ -187,7 +189,9 @@ TEST(AutoplayRun, PlusOnTheFirstRobotWinsConsecutivePartsEachOnce) {
         int unlocked;
         std::string prefs;
     };
-    for (const Case& c : {Case{4, ""}, Case{40, "UnlockedOrgan_\tint\t40\nFirstTime\tint\t0\n"}}) {
+    for (const Case& c :
+         {Case{4, ""},
+          Case{40, "UnlockedOrgan_\tint\t40\nFirstTime\tint\t0\nmainCoins\tstring\t0#0\n"}}) {
         SCOPED_TRACE("unlocked " + std::to_string(c.unlocked));
         const PlayedLevel p = Play("plus", 3, c.prefs);
         ASSERT_EQ(p.result.code, 0) << p.result.out;
@@ -207,7 +211,8 @@ TEST(AutoplayRun, PlusOnTheFirstRobotWinsConsecutivePartsEachOnce) {
 }
 
 TEST(AutoplayRun, AvoidLeavesTheBodyAndTheBalanceAsTheyWereAndNothingIsLaidOutAgain) {
-    const std::string prefs = "mainCoins\tstring\t0.5#3\nFirstTime\tint\t0\n";
+    // Less than any upgrade's price, so the bot's shop buys nothing.
+    const std::string prefs = "mainCoins\tstring\t0.1#3\nFirstTime\tint\t0\n";
     for (std::uint64_t seed : {2u, 5u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         const PlayedLevel p = Play("avoid", seed, prefs);
@@ -217,9 +222,9 @@ TEST(AutoplayRun, AvoidLeavesTheBodyAndTheBalanceAsTheyWereAndNothingIsLaidOutAg
         EXPECT_TRUE(p.Of("layout").empty());
         EXPECT_TRUE(p.Of("coins").empty());
         for (const json& g : p.Of("gate")) EXPECT_NE(g["kind"], "organ") << g.dump();
-        EXPECT_EQ(p.prefs.at("mainCoins"), "0.5#3");
+        EXPECT_EQ(p.prefs.at("mainCoins"), "0.1#3");
         EXPECT_EQ(p.state["body"]["shown_parts"], p.Of("level_start")[0]["shown_parts"]);
-        EXPECT_EQ(p.state["coins"], "0.5#3");
+        EXPECT_EQ(p.state["coins"], "0.1#3");
     }
 }
 
