@@ -14,6 +14,11 @@ PromptStrategy::Prompt PromptStrategy::Seen(engine::Vec2& where) {
         where = r->center();
         return Prompt::swipe;
     }
+    if (const auto r = sight::ShownRect(kJumpTutorial)) {
+        // Up from below the middle of the panel, so the swipe stays on the screen.
+        where = {r->center().x, r->yMin() + 0.35f * r->height};
+        return Prompt::swipe;
+    }
     return Prompt::none;
 }
 

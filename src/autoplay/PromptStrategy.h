@@ -1,7 +1,8 @@
 #pragma once
 // Taps through "tap to continue" and swipes through "swipe to continue", wherever a screen
-// shows one (the intro's cards, hints over a finished screen). A person taps, looks, and taps
-// again if nothing happened: one gesture, then a pause.
+// shows one (the intro's cards, hints over a finished screen), and swipes up through the jump
+// tutorial that stops the run in the jump style. A person taps, looks, and taps again if
+// nothing happened: one gesture, then a pause.
 #include <optional>
 
 #include "autoplay/Strategy.h"
@@ -13,6 +14,7 @@ class PromptStrategy final : public Strategy {
   public:
     static constexpr const char* kTap = "tap to continue";
     static constexpr const char* kSwipe = "swipe to continue";
+    static constexpr const char* kJumpTutorial = "TutorialPanel_JumpVariant";
     // Frames between two gestures.
     int pause = 12;
     // Frames and height (share of the screen) of a swipe upwards.

@@ -49,7 +49,8 @@ struct PlayedLevel {
 };
 
 // Plays one level: `prefs` (the --dump-prefs form) is imported first when not empty.
-PlayedLevel Play(const std::string& autoplay, std::uint64_t seed, const std::string& prefs = "") {
+PlayedLevel Play(const std::string& autoplay, std::uint64_t seed, const std::string& prefs = "",
+                 int variant = 0) {
     PlayedLevel p;
     p.dir = fs::temp_directory_path() /
             ("marrow-autoplay-" + std::to_string(::getpid()) + "-" +
@@ -65,11 +66,11 @@ PlayedLevel Play(const std::string& autoplay, std::uint64_t seed, const std::str
         EXPECT_EQ(imported.code, 0) << imported.out;
     }
     // No rewarded videos: the bot's shop buys only what the saved balance pays for.
-    p.result =
-        RunMarrow("--headless --variant 0 --ads none --seed " + std::to_string(seed) +
-                  " --frames " + std::to_string(kFrames) + " --autoplay " + autoplay +
-                  " --data-dir " + data.string() + " --trace " + (p.dir / "trace.jsonl").string() +
-                  " --dump-state " + (p.dir / "state.json").string());
+    p.result = RunMarrow("--headless --variant " + std::to_string(variant) + " --ads none --seed " +
+                         std::to_string(seed) + " --frames " + std::to_string(kFrames) +
+                         " --autoplay " + autoplay + " --data-dir " + data.string() + " --trace " +
+                         (p.dir / "trace.jsonl").string() + " --dump-state " +
+                         (p.dir / "state.json").string());
     std::ifstream trace(p.dir / "trace.jsonl");
     for (std::string line; std::getline(trace, line);) p.events.push_back(json::parse(line));
     std::ifstream state(p.dir / "state.json");
@@ -251,6 +252,15 @@ TEST(AutoplayRun, NearlyFullBodyWithPlusEndsCleanlyAndNeverShowsAnEmptyOrganGate
     EXPECT_EQ(p.Of("run_end").size(), 1u);
     ExpectEveryOrganGateOffersAPart(p);
     EXPECT_EQ(PartsWon(p), (std::vector<int>{79, 80}));
+}
+
+TEST(AutoplayRun, InTheJumpStyleTheJumpTutorialIsSwipedThroughAndTheRunEnds) {
+    const PlayedLevel p = Play("plus", 1, "", 2);
+    ASSERT_EQ(p.result.code, 0) << p.result.out;
+    EXPECT_EQ(p.Of("run_end").size(), 1u);
+    ASSERT_TRUE(p.prefs.count("tutorialJumpVariant"));
+    EXPECT_EQ(p.prefs.at("tutorialJumpVariant"), "1");
+    EXPECT_FALSE(PartsWon(p).empty());
 }
 
 TEST(AutoplayRun, BadAutoplayValuesAreRefusedWithTheChoices) {
