@@ -3,17 +3,20 @@
 // pacing sleep), and of its drawing and swap parts. scripts/frame-timing builds and runs it.
 //   marrow_frame_timing [frames] [scene]   (default 600; scene "demo" or "figure", the figure
 //                                   lab with the whole body running, "game", the game scene's
-//                                   start screen with all 81 parts on the body, or an
-//                                   environment's name, ridden from start to end at running
-//                                   speed; MARROW_MSAA=n asks for n samples even on a software
-//                                   renderer)
+//                                   start screen with all 81 parts on the body, "level", a
+//                                   level of the game played by the bot from the start screen
+//                                   on (a fresh save, in memory), or an environment's name,
+//                                   ridden from start to end at running speed; MARROW_MSAA=n
+//                                   asks for n samples even on a software renderer)
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string_view>
 #include <vector>
 
+#include "autoplay/PlayerBot.h"
 #include "content/DemoScene.h"
 #include "content/FigureLab.h"
 #include "content/GameContent.h"
@@ -30,6 +33,7 @@ int main(int argc, char** argv) {
     const long frames = std::max(argc > 1 ? std::atol(argv[1]) : 600L, 10L);
     const std::string_view scene = argc > 2 ? argv[2] : "demo";
     engine::Engine eng;
+    std::unique_ptr<autoplay::PlayerBot> bot;
     if (scene == "figure") {
         content::RegisterResources();
         content::BuildFigureLab({.unlocked = 80, .state = "Run", .frozen = false});
@@ -43,6 +47,12 @@ int main(int argc, char** argv) {
         Constant::Set_UpgradeOrgan(80);
         content::RegisterGameContent();
         eng.world().LoadScene(SceneId::Game);
+    } else if (scene == "level") {
+        engine::PlayerPrefs::Install(std::make_unique<engine::MemoryPreferenceStore>());
+        content::RegisterGameContent();
+        eng.world().LoadScene(SceneId::Game);
+        bot = autoplay::MakePlayerBot({}, 1);
+        bot->Install();
     } else if (std::find(content::world::kEnvironmentNames.begin(),
                          content::world::kEnvironmentNames.end(),
                          scene) != content::world::kEnvironmentNames.end()) {
@@ -52,9 +62,10 @@ int main(int argc, char** argv) {
         content::world::BuildTrackView(std::string(scene), 1, 0.0f,
                                        1100.0f / (static_cast<float>(frames) / 30.0f));
     } else {
-        std::fprintf(stderr,
-                     "frame-timing: unknown scene \"%s\" (demo, figure, game or an environment)\n",
-                     argv[2]);
+        std::fprintf(
+            stderr,
+            "frame-timing: unknown scene \"%s\" (demo, figure, game, level or an environment)\n",
+            argv[2]);
         return 2;
     }
     engine::DesktopBackend backend;
