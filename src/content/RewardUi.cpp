@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "content/UiKit.h"
@@ -28,6 +29,7 @@ namespace {
 
 constexpr const char* kIconDollar = "\xEF\x85\x95";  // U+F155
 constexpr const char* kIconSkull = "\xEF\x95\x8C";   // U+F54C
+constexpr const char* kIconFist = "\xEF\x89\x95";    // U+F255
 
 const engine::Color kCard = engine::Color::Hex(0x1d2440, 0.97f);
 // Zone colours from the outside in: the middle pays most.
@@ -65,6 +67,77 @@ void Coin(ui::Parent parent, Vec2 position, float size) {
                    .sprite = ui::Rounded(size * 0.4f),
                    .raycastTarget = false});
     Glyph(rim, kIconDollar, static_cast<int>(size * 0.5f), engine::Color::Hex(0xc98a12));
+}
+
+// Where the move-progress card waits, off the right edge, before it slides in to x = 0.
+constexpr float kGestureParkedX = 1200.0f;
+
+// The move-progress card under the reward panel: the picture of the level band, "NEXT MOVE",
+// and the bar (0 to 100) that fills toward the next move's unlock.
+void BuildMoveProgress(GameObject& screen, RewardManager& reward) {
+    auto& card = ui::MakeImage({.name = "GestureProgressPanel",
+                                .parent = screen,
+                                .anchor = {0.5f, 0.5f},
+                                .position = {kGestureParkedX, -760},
+                                .size = {900, 230},
+                                .color = kCard,
+                                .sprite = ui::Rounded(60),
+                                .raycastTarget = false});
+    reward.gesturePanel = card.gameObject();
+    // One picture per level band (element 0 is never shown): the move's colour deepens.
+    static const unsigned kBands[] = {0x5c6680, 0x4f86e8, 0x3fb56b, 0xffb02e,
+                                      0xe0565b, 0x8b5bd6, 0xd9a020};
+    reward.spritesGesture.clear();
+    for (unsigned hex : kBands) {
+        auto sprite = std::make_shared<engine::ui::Sprite>();
+        sprite->name = "move_band";
+        sprite->shape = engine::ui::Sprite::Shape::Circle;
+        sprite->color = engine::Color::Hex(hex);
+        reward.spritesGesture.push_back(sprite);
+    }
+    auto& picture = ui::MakeImage({.name = "GestureImage",
+                                   .parent = card,
+                                   .anchor = {0.0f, 0.5f},
+                                   .position = {120, 0},
+                                   .size = {170, 170},
+                                   .sprite = reward.spritesGesture[1],
+                                   .raycastTarget = false});
+    reward.gestureImage = picture;
+    Glyph(picture, kIconFist, 84, pal::kBone);
+    ui::MakeText({.name = "GestureTitle",
+                  .parent = card,
+                  .anchor = {0.0f, 0.5f},
+                  .position = {520, 50},
+                  .size = {600, 80},
+                  .text = "NEXT MOVE",
+                  .fontSize = 54,
+                  .color = pal::kBone,
+                  .bold = true});
+    auto& track = ui::MakeImage({.name = "GestureSlider",
+                                 .parent = card,
+                                 .anchor = {0.0f, 0.5f},
+                                 .position = {520, -40},
+                                 .size = {600, 56},
+                                 .color = pal::kInk,
+                                 .sprite = ui::Rounded(28),
+                                 .raycastTarget = false});
+    GameObject& fill = engine::ui::CreateUiObject("Fill", &track.transform());
+    engine::ui::RectTransform& fr = engine::ui::RectOf(fill);
+    fr.anchorMin = {0.0f, 0.0f};
+    fr.anchorMax = {0.0f, 1.0f};
+    fr.pivot = {0.0f, 0.5f};
+    fr.sizeDelta = {0.0f, 0.0f};
+    auto& fillImage = fill.AddComponent<engine::ui::Image>();
+    fillImage.sprite = ui::Rounded(28);
+    fillImage.color = pal::kGold;
+    fillImage.raycastTarget = false;
+    auto& slider = track.gameObject().AddComponent<engine::ui::Slider>();
+    slider.fillRect = &fr;
+    slider.SetMinValue(0.0f);
+    slider.SetMaxValue(100.0f);
+    slider.interactable = false;
+    slider.SetValueWithoutNotify(0.0f);
+    reward.sliderForGesture = slider;
 }
 
 }  // namespace
@@ -257,6 +330,9 @@ RewardManager& BuildRewardUi(const GameUi& ui, const std::vector<float>& multipl
     reward.Collect = collect;
     reward.particlesCollector = kRewardCoinBurst;
     reward.cashCollector = panel.gameObject().transform();
+    BuildMoveProgress(screen, reward);
+    // A move unlocked on this screen is presented on the gesture panel.
+    reward.mainGestureUnlockPanel = ui.gesturePanel;
     return reward;
 }
 

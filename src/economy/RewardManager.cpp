@@ -79,6 +79,8 @@ void RewardManager::OnEnable() {
             t->text = rm->enemyData.enemyInfos[static_cast<std::size_t>(enemyId_)].enemyName;
     }
     SetRewards();
+    // The screen starts the move progress as it opens.
+    if (gesturePanel) CheckSlider();
 }
 
 void RewardManager::OnDisable() {
@@ -263,7 +265,11 @@ bool RewardManager::SetSlider() {
         ShowProgress(s.partsOfTotal, s.startingLevel);
     };
     if (lastUnlocked < 0) {
-        if (firstLocked >= 0) show(firstLocked);
+        // No move table, or nothing in it: there is no progress to show.
+        if (firstLocked < 0)
+            SetShown(gesturePanel, false);
+        else
+            show(firstLocked);
         return false;
     }
     if (steps[static_cast<std::size_t>(lastUnlocked)].levelNum == GameManager::currentLevel) {

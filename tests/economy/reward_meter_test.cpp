@@ -238,3 +238,57 @@ TEST_F(RewardMeterTest, TheFinishingNeedlePicksTheNearestZoneAcrossTheWrap) {
 }
 
 }  // namespace
+
+namespace {
+
+// The move-progress card as the screen opens at `level` with `steps` as the move table.
+struct ProgressCase {
+    const char* name;
+    int level;
+    std::vector<MoveProgressStep> steps;
+    bool shown;            // the card stays on the screen
+    float barAtOpen;       // the bar as the screen opens
+    float barAfter;        // the bar once its animation is over
+    bool unlockPresented;  // the new-move presentation comes up
+};
+
+}  // namespace
+
+TEST_F(RewardMeterTest, TheMoveProgressShowsTheNextMoveOrTheOneUnlockingNow) {
+    const std::vector<ProgressCase> cases = {
+        {"no table", 3, {}, false, 0.0f, 0.0f, false},
+        // Nothing unlocked: toward the first locked move, 100 / 4 per level from level 2.
+        {"first locked", 3, {{5, 4, 2, false}, {9, 4, 6, false}}, true, 25.0f, 50.0f, false},
+        // The last unlocked move unlocks at this level: its bar jumps to 80 once the card is in.
+        {"unlocking now", 5, {{5, 4, 2, true}, {9, 4, 6, false}}, true, 75.0f, 100.0f, true},
+        // Past the last unlocked one: toward the next locked move.
+        {"next locked", 7, {{5, 4, 2, true}, {9, 4, 6, false}}, true, 25.0f, 50.0f, false},
+        {"all unlocked", 12, {{5, 4, 2, true}, {9, 4, 6, true}}, false, 0.0f, 0.0f, false},
+    };
+    for (const ProgressCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Constant::Set_FirstTime(0);
+        Constant::Set_CurrentLevel(c.level);
+        world().LoadScene(SceneId::Game);
+        Frames(3);
+        GameManager& gm = *GameManager::instance;
+        auto* r = gm.levelCompleteScreen->GetComponent<RewardManager>();
+        ASSERT_NE(r, nullptr);
+        r->moveSteps = [steps = c.steps] { return steps; };
+        ASSERT_TRUE(r->gesturePanel && r->sliderForGesture && r->gestureImage);
+        gm.CheckLevelComplete();
+        Frames(1);
+        EXPECT_EQ(r->gesturePanel->activeInHierarchy(), c.shown);
+        if (!c.shown) continue;
+        EXPECT_FLOAT_EQ(r->sliderForGesture->value(), c.barAtOpen);
+        // The card slides in over 1 s, then the bar runs toward its target.
+        Frames(110);
+        EXPECT_FLOAT_EQ(r->gesturePanel->transform().localPosition().x, 0.0f);
+        EXPECT_NEAR(r->sliderForGesture->value(), c.barAfter, 0.5f);
+        if (r->gestureUnlockStickman) {
+            EXPECT_EQ(r->gestureUnlockStickman->activeInHierarchy(), c.unlockPresented);
+        }
+        EXPECT_EQ(r->mainGestureUnlockPanel && r->mainGestureUnlockPanel->activeInHierarchy(),
+                  c.unlockPresented);
+    }
+}
