@@ -22,7 +22,9 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "fight/AnimatorStateMachine.h"
 #include "fight/RobotManager.h"
+#include "fight/UnlockGestureData.h"
 #include "flow/GameManager.h"
 #include "flow/LevelConfiguration.h"
 #include "flow/VantorInit.h"
@@ -128,6 +130,10 @@ Runner BuildRunner() {
     movement.rightRaycast = rightRay;
     movement.raycastPointLeft = leftPoint;
     movement.raycastPointRight = rightPoint;
+    // The jump collider follows the figure's running jump.
+    auto& watcher = mesh.AddComponent<AnimatorStateMachine>();
+    watcher.stateNames = {"Idle", "Run", "Run_Jump", "Jump", "WallCollision"};
+    watcher.player = movement;
     return {&root, &movement, body};
 }
 
@@ -209,6 +215,7 @@ void BuildGameScene() {
     GameObject& robotObject = GameObject::Create("RobotManager");
     auto& robot = robotObject.AddComponent<RobotManager>();
     robot.enemyData = enemies;
+    robot.unlockGestureData = std::make_shared<const UnlockGestureData>(UnlockGestureData::Load());
 
     SetUpSkillUpperPanel(*ui.skillUpperPanel);
     BuildSkillManager(nullptr, &ui.skillUpperPanel->transform());
