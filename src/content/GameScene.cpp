@@ -3,6 +3,7 @@
 #include "content/Collectibles.h"
 #include "content/Figure.h"
 #include "content/GameEffects.h"
+#include "content/GalleryUi.h"
 #include "content/GameSounds.h"
 #include "content/GameUi.h"
 #include "content/Gates.h"
@@ -13,6 +14,7 @@
 #include "core/EnemyData.h"
 #include "economy/CoinManager.h"
 #include "economy/EconomySettings.h"
+#include "economy/EnemyGallary.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
@@ -277,6 +279,8 @@ void BuildGameScene() {
     gm.levelCompleteScreen = ui.levelCompleteScreen;
     gm.robortFightPanel = ui.robortFightPanel;
     gm.movesPanel = ui.movesPanel;
+    FillMovesPanel(*ui.movesPanel);
+    gm.enemyGallary = {engine::Ref<GameObject>(BuildEnemyGallary(ui).gameObject())};
     gm.skillUpperPanel = ui.skillUpperPanel;
     gm.midPathRobotPanel = ui.midPathRobotPanel;
     gm.aimCanvas = ui.aimCanvas;

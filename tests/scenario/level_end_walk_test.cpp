@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/Constant.h"
+#include "core/SceneId.h"
 #include "economy/LevelEndView.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/BezierPath.h"
@@ -13,7 +14,9 @@
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
+#include "fight/MovesHandler.h"
 #include "fight/RobotManager.h"
+#include "fight/UnlockGestureData.h"
 #include "flow/GameManager.h"
 #include "runner/PlayerMovemennt.h"
 #include "support/GameLevel.h"
@@ -21,6 +24,7 @@
 
 namespace {
 
+using engine::GameObject;
 using testing_support::GameLevel;
 
 LevelEndView& View(GameLevel& level) {
@@ -107,6 +111,45 @@ TEST(LevelEndWalk, WalksToTheRobotInThreeEventsAndHandsOverToTheFight) {
     EXPECT_EQ(view.enemy.get(), nullptr);
     level.Frames(2);
     EXPECT_EQ(view.enemy.get(), RobotManager::instance->enemy.get());
+}
+
+// Completing the level the move table names unlocks its move; the next scene's moves panel
+// shows it without a lock.
+TEST(LevelEndMoves, CompletingTheTablesLevelUnlocksItsMoveForTheNextScene) {
+    const auto prepare = [] {
+        Constant::Set_FirstTime(0);
+        Constant::Set_CurrentLevel(3);
+    };
+    int move = -1;
+    {
+        GameLevel level(11, prepare);
+        RobotManager& rm = *RobotManager::instance;
+        ASSERT_NE(rm.unlockGestureData, nullptr);
+        const auto* unlock = rm.unlockGestureData->UnlockAtLevel(3);
+        ASSERT_NE(unlock, nullptr);
+        move = unlock->animationId;
+        // A fresh install has only the two starting moves.
+        EXPECT_EQ(Constant::Get_Gesture(0), 1);
+        EXPECT_EQ(Constant::Get_Gesture(6), 1);
+        EXPECT_EQ(Constant::Get_Gesture(move), 0);
+        level.gm().CompleteLevel();
+        EXPECT_EQ(Constant::Get_Gesture(move), 1);
+        // The next scene, on the same saves.
+        level.engine().world().LoadScene(SceneId::Game);
+        level.Frames(3);
+        GameObject& panel = *level.gm().movesPanel;
+        panel.SetActive(true);
+        auto* handler = panel.GetComponent<MovesHandler>();
+        ASSERT_NE(handler, nullptr);
+        int checked = 0;
+        for (const Moves& m : handler->moves) {
+            const bool unlocked = m.id == 0 || m.id == 6 || m.id == move;
+            EXPECT_EQ(m.locks->activeSelf(), !unlocked) << m.id;
+            EXPECT_EQ(m.arrow->activeSelf(), unlocked) << m.id;
+            ++checked;
+        }
+        EXPECT_GE(checked, 3);
+    }
 }
 
 }  // namespace
