@@ -152,4 +152,52 @@ TEST(LevelEndMoves, CompletingTheTablesLevelUnlocksItsMoveForTheNextScene) {
     }
 }
 
+// Jump style: the runner hands over with the camera flight instead of the walk; the weapon
+// fight's end (out of bullets) strikes once and opens the level-complete screen.
+TEST(LevelEndJumpStyle, TheCameraFliesToTheArenaThenTheOutOfBulletsEndOpensTheLevelComplete) {
+    GameLevel level(
+        9,
+        [] {
+            Constant::Set_FirstTime(0);
+            Constant::Set_Tutorial_JumpVariant(1);
+        },
+        2);
+    LevelEndView& view = View(level);
+    EXPECT_EQ(view.SequenceForPlayStyle(), view.jump_endViewAnimator);
+    level.Frames(30);
+    engine::Input::SetPointer({360.0f, 900.0f});
+    engine::Input::Press();
+    level.Frames(1);
+    engine::Input::Release();
+    level.Frames(2);
+    PlayerMovemennt& runner = *level.gm().player;
+    runner.distanceTravelled = runner.path->length() - 3.0f;
+    for (int i = 0; i < 120 && !runner.endPath; ++i) level.Frames(1);
+    ASSERT_TRUE(runner.endPath);
+
+    engine::Camera& gameplay = *runner.mainCamera;
+    const engine::Vec3 target = view.camera->transform().position();
+    const float before = glm::length(gameplay.transform().position() - target);
+    level.Frames(30);
+    const float during = glm::length(gameplay.transform().position() - target);
+    EXPECT_LT(during, before * 0.9f) << "the gameplay camera flies towards the arena camera";
+    EXPECT_FALSE(view.camera->gameObject().activeSelf());
+    level.Frames(32);
+    // After 2 s the aiming view takes over: the arena camera on, the aim canvas shown, the
+    // gameplay camera off.
+    EXPECT_TRUE(view.camera->gameObject().activeSelf());
+    EXPECT_TRUE(level.gm().aimCanvas->activeSelf());
+    EXPECT_FALSE(gameplay.gameObject().activeSelf());
+
+    engine::Log::Clear();
+    view.StopEverything();
+    level.Frames(31);
+    EXPECT_FALSE(level.gm().levelCompleteScreen->activeSelf());
+    level.Frames(31);
+    EXPECT_TRUE(level.gm().levelCompleteScreen->activeSelf());
+    EXPECT_FALSE(level.gm().aimCanvas->activeSelf());
+    EXPECT_TRUE(runner.mainCoins->activeSelf());
+    EXPECT_TRUE(engine::Log::Contains("ShowInterstitialAd3", engine::LogLevel::Error));
+}
+
 }  // namespace
