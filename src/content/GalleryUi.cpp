@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "content/Figure.h"
@@ -11,11 +13,14 @@
 #include "core/EnemyData.h"
 #include "economy/EnemyGallary.h"
 #include "economy/UnlockCharacterView.h"
+#include "engine/animation/Animator.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Material.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/CameraView.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "fight/GestureUnlockStickman.h"
 #include "fight/MovesHandler.h"
 #include "fight/UnlockGestureData.h"
 #include "presentation/SoundManager.h"
@@ -378,6 +383,239 @@ UnlockCharacterView& BuildUnlockCharacterView(engine::Transform* parent) {
     auto& view = figure.AddComponent<UnlockCharacterView>();
     view.unlockedBonesArray = std::move(parts);
     return view;
+}
+
+}  // namespace content
+
+namespace content {
+
+namespace {
+
+// ---- the stick figure of the new-move presentation -----------------------------------------
+
+struct StickJoints {
+    engine::Transform *hips, *torso, *head, *armL, *armR, *foreL, *foreR, *legL, *legR, *shinL,
+        *shinR;
+};
+
+// A limb hanging from its joint: a rod of `length` down the joint's -Y.
+engine::Transform& Limb(const std::string& name, engine::Transform& parent, const Vec3& at,
+                        float length, float thickness,
+                        const std::shared_ptr<engine::Material>& paint) {
+    GameObject& joint = world::Node(name, &parent, at);
+    world::Part("Rod", &joint.transform(), world::Prism(8), paint, {0, -length * 0.5f, 0},
+                {thickness, length, thickness});
+    return joint.transform();
+}
+
+void Rotate(engine::Transform* t, float x, float z = 0.0f) {
+    if (t) t->SetLocalEulerAngles({x, 0.0f, z});
+}
+
+// Swing from 0 up to 1 and back over a state's pass.
+float Swing(float t) {
+    return std::sin(std::clamp(t, 0.0f, 1.0f) * 3.14159265f);
+}
+
+using StickPose = std::function<void(const StickJoints&, float s, float t)>;
+
+engine::AnimatorPose MakeStickPose(StickPose pose) {
+    return [pose](GameObject& go, float t) {
+        engine::Transform& r = go.transform();
+        StickJoints j{r.Find("Hips"),
+                      r.Find("Hips/Torso"),
+                      r.Find("Hips/Torso/Head"),
+                      r.Find("Hips/Torso/ArmL"),
+                      r.Find("Hips/Torso/ArmR"),
+                      r.Find("Hips/Torso/ArmL/ForeL"),
+                      r.Find("Hips/Torso/ArmR/ForeR"),
+                      r.Find("Hips/LegL"),
+                      r.Find("Hips/LegR"),
+                      r.Find("Hips/LegL/ShinL"),
+                      r.Find("Hips/LegR/ShinR")};
+        if (!j.hips) return;
+        // Guard: every pose starts from the standing figure.
+        for (engine::Transform* t0 :
+             {j.torso, j.head, j.armL, j.armR, j.foreL, j.foreR, j.legL, j.legR, j.shinL, j.shinR})
+            Rotate(t0, 0.0f);
+        j.hips->SetLocalPosition({0, 4.0f, 0});
+        Rotate(j.armL, 0.0f, 12.0f);
+        Rotate(j.armR, 0.0f, -12.0f);
+        pose(j, Swing(t), t);
+    };
+}
+
+std::shared_ptr<engine::AnimatorController> StickController() {
+    auto c = std::make_shared<engine::AnimatorController>("StickMan");
+    auto state = [&c](const char* name, float length, StickPose pose) {
+        c->AddState({.name = name, .length = length, .loop = true, .pose = MakeStickPose(pose)});
+    };
+    state("Idle", 2.0f, [](const StickJoints& j, float s, float) { Rotate(j.torso, 3.0f * s); });
+    state("Punch", 0.9f, [](const StickJoints& j, float s, float) {
+        Rotate(j.armR, -90.0f * s, -12.0f);
+        Rotate(j.foreR, -20.0f * (1.0f - s));
+        Rotate(j.armL, -40.0f, 20.0f);
+        Rotate(j.foreL, -110.0f);
+        Rotate(j.torso, 8.0f * s);
+    });
+    state("KneeStrike", 0.9f, [](const StickJoints& j, float s, float) {
+        Rotate(j.legR, -100.0f * s);
+        Rotate(j.shinR, 110.0f * s);
+        Rotate(j.armL, -70.0f * s, 12.0f);
+        Rotate(j.armR, -70.0f * s, -12.0f);
+        Rotate(j.torso, -10.0f * s);
+    });
+    state("FrontKick", 0.9f, [](const StickJoints& j, float s, float) {
+        Rotate(j.legR, -95.0f * s);
+        Rotate(j.shinR, 30.0f * (1.0f - s));
+        Rotate(j.torso, -15.0f * s);
+        Rotate(j.armL, -30.0f, 40.0f);
+    });
+    state("FlyingKick", 1.1f, [](const StickJoints& j, float s, float) {
+        j.hips->SetLocalPosition({0, 4.0f + 2.5f * s, 0});
+        Rotate(j.legR, -90.0f * s);
+        Rotate(j.legL, 20.0f * s);
+        Rotate(j.shinL, 90.0f * s);
+        Rotate(j.armL, 0.0f, 70.0f * s);
+        Rotate(j.armR, 0.0f, -70.0f * s);
+    });
+    state("Header", 0.9f, [](const StickJoints& j, float s, float) {
+        Rotate(j.torso, 35.0f * s);
+        Rotate(j.head, 25.0f * s);
+        Rotate(j.armL, 30.0f * s, 20.0f);
+        Rotate(j.armR, 30.0f * s, -20.0f);
+    });
+    state("DodgeAnimation", 0.9f, [](const StickJoints& j, float s, float) {
+        j.hips->SetLocalPosition({0, 4.0f - 1.6f * s, 0});
+        Rotate(j.legL, -60.0f * s);
+        Rotate(j.legR, -60.0f * s);
+        Rotate(j.shinL, 110.0f * s);
+        Rotate(j.shinR, 110.0f * s);
+        Rotate(j.torso, 25.0f * s);
+        Rotate(j.armL, -60.0f * s, 12.0f);
+        Rotate(j.armR, -60.0f * s, -12.0f);
+    });
+    return c;
+}
+
+// The stick figure on a small stage far from the track, with its own camera.
+engine::Camera& BuildStickManStage(GestureUnlockStickman& show) {
+    GameObject& stage = GameObject::Create("StickManStage");
+    stage.transform().SetPosition({400.0f, kShowroomDepth, 0.0f});
+    auto material = engine::Material::Create("StickMan", show.blackColor);
+    show.stickManMaterial = material;
+
+    GameObject& figure = world::Node("StickMan", &stage.transform());
+    engine::Transform& hips = world::Node("Hips", &figure.transform(), {0, 4.0f, 0}).transform();
+    engine::Transform& torso = world::Node("Torso", &hips).transform();
+    world::Part("Spine", &torso, world::Prism(8), material, {0, 1.6f, 0}, {0.45f, 3.2f, 0.45f});
+    engine::Transform& head = world::Node("Head", &torso, {0, 3.3f, 0}).transform();
+    world::Part("Skull", &head, world::Prism(12), material, {0, 0.75f, 0}, {1.4f, 1.5f, 1.4f});
+    engine::Transform& armL = Limb("ArmL", torso, {-0.5f, 3.0f, 0}, 1.6f, 0.35f, material);
+    engine::Transform& armR = Limb("ArmR", torso, {0.5f, 3.0f, 0}, 1.6f, 0.35f, material);
+    Limb("ForeL", armL, {0, -1.6f, 0}, 1.5f, 0.32f, material);
+    Limb("ForeR", armR, {0, -1.6f, 0}, 1.5f, 0.32f, material);
+    engine::Transform& legL = Limb("LegL", hips, {-0.35f, 0, 0}, 2.0f, 0.4f, material);
+    engine::Transform& legR = Limb("LegR", hips, {0.35f, 0, 0}, 2.0f, 0.4f, material);
+    Limb("ShinL", legL, {0, -2.0f, 0}, 2.0f, 0.36f, material);
+    Limb("ShinR", legR, {0, -2.0f, 0}, 2.0f, 0.36f, material);
+    // Seen from the side, the kicks and punches read along the screen.
+    figure.transform().SetLocalRotation(world::Yaw(-90.0f));
+    show.stickManAnimator = figure.AddComponent<engine::Animator>(StickController());
+
+    world::Part("Floor", &stage.transform(), world::Prism(20), world::Paint(0xf3ead7),
+                {0, -0.1f, 0}, {9.0f, 0.2f, 9.0f});
+    GameObject& camGo = world::Node("StickManCamera", &stage.transform(), {0, 5.0f, -17.0f});
+    camGo.transform().LookAt(stage.transform().TransformPoint({0, 4.2f, 0}));
+    auto& cam = camGo.AddComponent<engine::Camera>();
+    cam.fieldOfView = 40.0f;
+    cam.nearClipPlane = 1.0f;
+    cam.farClipPlane = 60.0f;
+    cam.clearFlags = engine::CameraClearFlags::SolidColor;
+    cam.backgroundColor = engine::Color::Hex(0xffe3ef);
+    return cam;
+}
+
+// Draws the stage's camera only while the presentation is open.
+class StageCameraSwitch final : public engine::Component {
+  public:
+    engine::Ref<engine::Camera> camera;
+    void OnEnable() override {
+        if (engine::Camera* c = camera.get()) c->SetEnabled(true);
+    }
+    void OnDisable() override {
+        if (engine::Camera* c = camera.get()) c->SetEnabled(false);
+    }
+};
+
+// The arrow's swipe: it slides along its own up axis and back.
+std::shared_ptr<engine::AnimatorController> ArrowController() {
+    auto c = std::make_shared<engine::AnimatorController>("SwipeArrow");
+    c->AddState({.name = "Idle", .length = 1.0f, .loop = true});
+    c->AddState(
+        {.name = "ArrowSwipe", .length = 1.0f, .loop = true, .pose = [](GameObject& go, float t) {
+             if (engine::Transform* glyph = go.transform().Find("Glyph"))
+                 glyph->SetLocalPosition({0, -40.0f + 100.0f * Swing(t), 0});
+         }});
+    return c;
+}
+
+}  // namespace
+
+GestureUnlockStickman& BuildGestureUnlockStickman(engine::Transform& parent) {
+    GameObject& root = ui::MakeRect({.name = "GestureUnlockStickman",
+                                     .parent = parent,
+                                     .anchor = {0.5f, 0.55f},
+                                     .size = {900, 1100}});
+    root.SetActive(false);
+    auto& back = root.AddComponent<engine::ui::Image>();
+    back.sprite = ui::Rounded(50);
+    back.color = pal::kNight;
+    auto& show = root.AddComponent<GestureUnlockStickman>();
+
+    ui::MakeText({.name = "Title",
+                  .parent = root,
+                  .anchor = {0.5f, 0.93f},
+                  .size = {860, 110},
+                  .text = "NEW MOVE!",
+                  .fontSize = 84,
+                  .color = pal::kGold,
+                  .bold = true});
+    engine::Camera& cam = BuildStickManStage(show);
+    cam.SetEnabled(false);
+    GameObject& view = ui::MakeRect(
+        {.name = "StickManView", .parent = root, .anchor = {0.5f, 0.57f}, .size = {820, 620}});
+    auto& picture = view.AddComponent<engine::ui::CameraView>();
+    picture.camera = cam;
+    picture.raycastTarget = false;
+    root.AddComponent<StageCameraSwitch>().camera = cam;
+
+    // The swipe: an arrow sliding along its direction, the hand beside it.
+    GameObject& arrow = ui::MakeRect({.name = "Arrow",
+                                      .parent = root,
+                                      .anchor = {0.5f, 0.2f},
+                                      .position = {-60, 0},
+                                      .size = {260, 260}});
+    auto& glyph = Icon(arrow, kIconArrowUp, 110, pal::kBlood);
+    glyph.gameObject().name = "Glyph";
+    show.arrow = arrow.transform();
+    show.arrowAnimator = arrow.AddComponent<engine::Animator>(ArrowController());
+    GameObject& hand = ui::MakeRect({.name = "Hand",
+                                     .parent = root,
+                                     .anchor = {0.5f, 0.2f},
+                                     .position = {110, -30},
+                                     .size = {160, 160}});
+    Icon(hand, "\xEF\x89\x9A", 96, pal::kBone);  // U+F25A, a pointing hand
+    show.hand = hand.transform();
+
+    show.animationName = ui::MakeText({.name = "MoveName",
+                                       .parent = root,
+                                       .anchor = {0.5f, 0.06f},
+                                       .size = {860, 110},
+                                       .fontSize = 72,
+                                       .color = engine::Color::White(),
+                                       .bold = true});
+    return show;
 }
 
 }  // namespace content

@@ -4,11 +4,13 @@
 //
 //   EnemyGallary (EnemyView, NamePlate/EnemyName, LockedEnemy, Defeated, UnlockNewEnemy,
 //   LeftArrow, RightArrow, HealthBar/HealthText, PlayButton), and far below the track the
-//   GalleryShowroom with the seven robots around the GalleryCamera.
+//   GalleryShowroom with the seven robots around the GalleryCamera; GestureUnlockStickman
+//   (StickManView, Arrow, Hand, MoveName) with its StickManStage.
 #include "content/GameUi.h"
 #include "engine/scene/GameObject.h"
 
 class EnemyGallary;
+class GestureUnlockStickman;
 class MovesHandler;
 class UnlockCharacterView;
 
@@ -23,6 +25,10 @@ EnemyGallary& BuildEnemyGallary(const GameUi& ui);
 
 // Fills the moves panel with one entry per move of the move table.
 MovesHandler& FillMovesPanel(engine::GameObject& movesPanel);
+
+// The new-move presentation (hidden, named "GestureUnlockStickman"): a stick figure seen
+// through a camera view plays the move, an arrow and a hand show its swipe.
+GestureUnlockStickman& BuildGestureUnlockStickman(engine::Transform& parent);
 
 // The unlock preview figure with its parts listed by number, under `parent`.
 UnlockCharacterView& BuildUnlockCharacterView(engine::Transform* parent);

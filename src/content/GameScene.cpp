@@ -280,6 +280,7 @@ void BuildGameScene() {
     gm.robortFightPanel = ui.robortFightPanel;
     gm.movesPanel = ui.movesPanel;
     FillMovesPanel(*ui.movesPanel);
+    BuildGestureUnlockStickman(ui.gesturePanel->transform());
     gm.enemyGallary = {engine::Ref<GameObject>(BuildEnemyGallary(ui).gameObject())};
     gm.skillUpperPanel = ui.skillUpperPanel;
     gm.midPathRobotPanel = ui.midPathRobotPanel;

@@ -26,6 +26,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using engine::GameObject;
 using testing_support::GameLevel;
 
 bool HaveDisplay() {
@@ -162,6 +163,28 @@ TEST_F(LevelEndShots, TheGalleryAfterAWin) {
     const double stamp = next.Share(
         0.3, 0.42, 0.7, 0.46, [](int r, int g, int b) { return r > 180 && g < 110 && b < 110; });
     EXPECT_LT(stamp, 0.2);
+    Close(level);
+}
+
+TEST_F(LevelEndShots, TheNewMovePresentation) {
+    GameLevel level(4, [] {
+        Constant::Set_FirstTime(0);
+        Constant::Set_Gesture(5, 1);  // the punch, unlocked at level 3
+    });
+    ASSERT_TRUE(Open());
+    GameObject& panel = *level.gm().gesturePanel;
+    engine::Transform* show = panel.transform().Find("GestureUnlockStickman");
+    ASSERT_NE(show, nullptr);
+    panel.SetActive(true);
+    show->gameObject().SetActive(true);
+    level.Frames(12);
+    const Picture pic = Shoot(level, "new_move.png");
+    ASSERT_FALSE(pic.rgb.empty());
+    // The pink stick figure on its pale stage.
+    const double pink = pic.Share(0.2, 0.3, 0.8, 0.7, [](int r, int g, int b) {
+        return r > 200 && g < 150 && b > 110 && b < 210;
+    });
+    EXPECT_GT(pink, 0.02);
     Close(level);
 }
 
