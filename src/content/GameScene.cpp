@@ -2,8 +2,8 @@
 
 #include "content/Collectibles.h"
 #include "content/Figure.h"
-#include "content/GameEffects.h"
 #include "content/GalleryUi.h"
+#include "content/GameEffects.h"
 #include "content/GameSounds.h"
 #include "content/GameUi.h"
 #include "content/Gates.h"
@@ -15,6 +15,7 @@
 #include "economy/CoinManager.h"
 #include "economy/EconomySettings.h"
 #include "economy/EnemyGallary.h"
+#include "economy/RewardManager.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
@@ -25,6 +26,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "fight/AnimatorStateMachine.h"
+#include "fight/GestureUnlockStickman.h"
 #include "fight/RobotManager.h"
 #include "fight/UnlockGestureData.h"
 #include "flow/GameManager.h"
@@ -232,7 +234,7 @@ void BuildGameScene() {
     shop.organButton = ui.organButton;
     shop.earningButton = ui.earningButton;
     BuildShopUi(ui, shop);
-    BuildRewardUi(ui, economy.rewardMultiplyers);
+    RewardManager& reward = BuildRewardUi(ui, economy.rewardMultiplyers);
     // The level controller switches the shop on once the level is built.
     shop.SetEnabled(false);
 
@@ -280,7 +282,9 @@ void BuildGameScene() {
     gm.robortFightPanel = ui.robortFightPanel;
     gm.movesPanel = ui.movesPanel;
     FillMovesPanel(*ui.movesPanel);
-    BuildGestureUnlockStickman(ui.gesturePanel->transform());
+    // The reward screen shows it when its move progress unlocks a move.
+    reward.gestureUnlockStickman =
+        BuildGestureUnlockStickman(ui.gesturePanel->transform()).gameObject();
     gm.enemyGallary = {engine::Ref<GameObject>(BuildEnemyGallary(ui).gameObject())};
     gm.skillUpperPanel = ui.skillUpperPanel;
     gm.midPathRobotPanel = ui.midPathRobotPanel;
