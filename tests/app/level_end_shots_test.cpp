@@ -3,6 +3,7 @@
 // the PNGs (docs/ holds the ones shown in the README).
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -34,11 +35,15 @@ bool HaveDisplay() {
     return d && *d;
 }
 
+// Kept under their own names in MARROW_LEVEL_END_SHOTS; otherwise in the temporary folder
+// under this process's id, so runs of several builds at once never share a file.
 fs::path ShotPath(const std::string& name) {
     const char* keep = std::getenv("MARROW_LEVEL_END_SHOTS");
-    const fs::path dir = keep && *keep ? fs::path(keep) : fs::temp_directory_path();
-    fs::create_directories(dir);
-    return dir / name;
+    if (keep && *keep) {
+        fs::create_directories(keep);
+        return fs::path(keep) / name;
+    }
+    return fs::temp_directory_path() / ("marrow_" + std::to_string(::getpid()) + "_" + name);
 }
 
 struct Picture {
@@ -94,7 +99,10 @@ class LevelEndShots : public ::testing::Test {
     Picture Shoot(GameLevel& level, const std::string& name) {
         const fs::path png = ShotPath(name);
         EXPECT_TRUE(backend.WriteScreenshot(level.engine().world(), png.string()));
-        return Load(png);
+        Picture pic = Load(png);
+        const char* keep = std::getenv("MARROW_LEVEL_END_SHOTS");
+        if (!keep || !*keep) fs::remove(png);
+        return pic;
     }
     void Close(GameLevel& level) { backend.Shutdown(level.engine()); }
 
