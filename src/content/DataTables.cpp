@@ -5,6 +5,7 @@
 #include "core/EnemyData.h"
 #include "economy/EconomySettings.h"
 #include "fight/SkillData.h"
+#include "fight/UnlockGestureData.h"
 #include "flow/GameManager.h"
 #include "flow/LevelConfiguration.h"
 #include "runner/RunnerSettings.h"
@@ -31,6 +32,7 @@ const std::vector<DataTable>& DataTables() {
         {"economy",
          [](std::string_view json) { (void)EconomySettings::FromJson(std::string(json)); }},
         {"skills", [](std::string_view json) { (void)SkillTable::FromJson(json); }},
+        {"moves", [](std::string_view json) { (void)UnlockGestureData::FromJson(json); }},
     };
     return tables;
 }

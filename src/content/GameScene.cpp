@@ -2,6 +2,7 @@
 
 #include "content/Collectibles.h"
 #include "content/Figure.h"
+#include "content/GalleryUi.h"
 #include "content/GameEffects.h"
 #include "content/GameSounds.h"
 #include "content/GameUi.h"
@@ -13,6 +14,8 @@
 #include "core/EnemyData.h"
 #include "economy/CoinManager.h"
 #include "economy/EconomySettings.h"
+#include "economy/EnemyGallary.h"
+#include "economy/RewardManager.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
@@ -22,7 +25,10 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "fight/AnimatorStateMachine.h"
+#include "fight/GestureUnlockStickman.h"
 #include "fight/RobotManager.h"
+#include "fight/UnlockGestureData.h"
 #include "flow/GameManager.h"
 #include "flow/LevelConfiguration.h"
 #include "flow/VantorInit.h"
@@ -128,6 +134,10 @@ Runner BuildRunner() {
     movement.rightRaycast = rightRay;
     movement.raycastPointLeft = leftPoint;
     movement.raycastPointRight = rightPoint;
+    // The jump collider follows the figure's running jump.
+    auto& watcher = mesh.AddComponent<AnimatorStateMachine>();
+    watcher.stateNames = {"Idle", "Run", "Run_Jump", "Jump", "WallCollision"};
+    watcher.player = movement;
     return {&root, &movement, body};
 }
 
@@ -209,6 +219,7 @@ void BuildGameScene() {
     GameObject& robotObject = GameObject::Create("RobotManager");
     auto& robot = robotObject.AddComponent<RobotManager>();
     robot.enemyData = enemies;
+    robot.unlockGestureData = std::make_shared<const UnlockGestureData>(UnlockGestureData::Load());
 
     SetUpSkillUpperPanel(*ui.skillUpperPanel);
     BuildSkillManager(nullptr, &ui.skillUpperPanel->transform());
@@ -223,7 +234,7 @@ void BuildGameScene() {
     shop.organButton = ui.organButton;
     shop.earningButton = ui.earningButton;
     BuildShopUi(ui, shop);
-    BuildRewardUi(ui, economy.rewardMultiplyers);
+    RewardManager& reward = BuildRewardUi(ui, economy.rewardMultiplyers);
     // The level controller switches the shop on once the level is built.
     shop.SetEnabled(false);
 
@@ -270,6 +281,11 @@ void BuildGameScene() {
     gm.levelCompleteScreen = ui.levelCompleteScreen;
     gm.robortFightPanel = ui.robortFightPanel;
     gm.movesPanel = ui.movesPanel;
+    FillMovesPanel(*ui.movesPanel);
+    // The reward screen shows it when its move progress unlocks a move.
+    reward.gestureUnlockStickman =
+        BuildGestureUnlockStickman(ui.gesturePanel->transform()).gameObject();
+    gm.enemyGallary = {engine::Ref<GameObject>(BuildEnemyGallary(ui).gameObject())};
     gm.skillUpperPanel = ui.skillUpperPanel;
     gm.midPathRobotPanel = ui.midPathRobotPanel;
     gm.aimCanvas = ui.aimCanvas;

@@ -106,13 +106,3 @@ void RobotManager::SaveRobotHealthBar() {
         Constant::Set_RobotHealthBar(value);
     }
 }
-
-void RobotManager::UnlockGestureAnimation() {
-    if (!unlockGestureData) return;
-    for (const auto& info : unlockGestureData->unlockGestureInfos) {
-        if (info.levelNum == GameManager::currentLevel) {
-            Constant::Set_Gesture(info.animationId, 1);
-            return;
-        }
-    }
-}

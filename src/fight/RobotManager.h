@@ -72,6 +72,7 @@ class RobotManager : public engine::Component {
     // Fills the level-complete screen's robot panel and saves the remaining health.
     void SaveRobotHealthBar();
     // Saves the move of the current level as unlocked (the first table entry of that level).
+    // Defined with the move table (fight/UnlockGestureData.cpp).
     void UnlockGestureAnimation();
 
   private:

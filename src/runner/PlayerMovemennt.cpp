@@ -421,12 +421,18 @@ void PlayerMovemennt::HandOverToLevelEnd() {
         if (engine::Transform* root = me->movablePlayer.get())
             root->SetLocalEulerAngles({0.0f, 20.0f, 0.0f});
     };
+    view->OnPlayerReachedToPathEndPoint(gameObject());
 }
 
 void PlayerMovemennt::OnPlayerReachedToPathEndJumpVariant() {
     if (CameraFollow* follow = cf.get()) follow->SetEnabled(false);
     AnalyticsEvents::TrackFinish(GameManager::currentLevel);
     SetEndOfRunning();
+    if (GameManager* gm = GameManager::instance) {
+        EnvironmentData* env = gm->env_Data.get();
+        if (LevelEndView* view = env ? env->levelEndViewInstance.get() : nullptr)
+            view->TransitionOfCamera();
+    }
     if (engine::Transform* body = playerMesh.get()) body->gameObject().SetActive(false);
     SaveCoins();
     if (engine::AudioSource* run = RunningSound()) run->mute = true;

@@ -5,6 +5,7 @@
 #include "core/GameTrace.h"
 #include "core/IdleCurrencyExtension.h"
 #include "economy/CoinManager.h"
+#include "economy/ParticleCollectionEffect.h"
 #include "engine/animation/Tween.h"
 #include "engine/base/Log.h"
 #include "engine/physics/Collider.h"
@@ -15,6 +16,7 @@
 #include "flow/GameManager.h"
 #include "presentation/EffectManager.h"
 #include "presentation/SoundManager.h"
+#include "presentation/UIManager.h"
 #include "runner/PlayerMovemennt.h"
 #include "track/Bones.h"
 #include "track/ChallengeCard.h"
@@ -183,6 +185,11 @@ void GamePlayHandler::CheckPlusMinus(const std::vector<engine::Ref<Bones>>& main
             return;
         }
         part->plusMinusManager = PlusMinusManager::isReadyForMinus;
+        // Three coin icons fly from the gate to the balance.
+        if (UIManager* ui = UIManager::Instance) {
+            if (ParticleCollectionEffect* cash = ui->mainCashCollectionEffect.get())
+                cash->DisplayEffectUsingWorldPosition(transform().position(), 3, 0.1f);
+        }
         gm->totalCollectedGates += 1;
         view->WinPart(num, *model, "gate");
         if (effects) PlayFollowingRunner(effects->collectOrgan, part->transform().position());

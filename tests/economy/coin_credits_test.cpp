@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -34,7 +35,7 @@ class CoinCreditsTest : public testing_support::EngineTest {
         engine::PlayerPrefs::Install(nullptr);
         VantorInit::variantType = VarientTypes::TurnBasedFightWithSkillAndButtonsFight;
         trace = std::filesystem::temp_directory_path() /
-                ("marrow_coin_credits_" +
+                ("marrow_coin_credits_" + std::to_string(::getpid()) + "_" +
                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
                  ".jsonl");
         std::string error;

@@ -2,6 +2,7 @@
 // the pointer's live label, Collect paying and saving at the click with the level raised, the
 // reload of the next level, the record lines; and the finishing-blow needle's zone choice.
 #include <gmock/gmock.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -50,7 +51,7 @@ class RewardMeterTest : public testing_support::EngineTest {
         VantorInit::_gameFeatures = GameFeatureType::None;
         trace =
             std::filesystem::temp_directory_path() /
-            ("marrow_reward_" +
+            ("marrow_reward_" + std::to_string(::getpid()) + "_" +
              std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + ".jsonl");
         std::string error;
         ASSERT_TRUE(GameTrace::Open(trace, error)) << error;

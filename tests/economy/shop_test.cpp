@@ -2,6 +2,7 @@
 // clamp, the button looks, the hands, the floating messages, closing the pop-ups without
 // touching other objects' tweens, and the level-2 lock that never traps the player.
 #include <gmock/gmock.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -60,7 +61,7 @@ class ShopTest : public testing_support::EngineTest {
         // One record per test: the cases run in parallel.
         trace =
             std::filesystem::temp_directory_path() /
-            ("marrow_shop_" +
+            ("marrow_shop_" + std::to_string(::getpid()) + "_" +
              std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + ".jsonl");
         std::string error;
         ASSERT_TRUE(GameTrace::Open(trace, error)) << error;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -210,7 +211,8 @@ TEST_F(PlayerMovemenntTest, TheEndOfThePathHandsOverOnce) {
     auto analytics = std::make_unique<engine::RecordingAnalytics>();
     engine::RecordingAnalytics* events = analytics.get();
     engine::Services::Install(std::move(analytics));
-    const auto trace = std::filesystem::temp_directory_path() / "grunner_run_end.jsonl";
+    const auto trace = std::filesystem::temp_directory_path() /
+                       ("grunner_run_end_" + std::to_string(::getpid()) + ".jsonl");
     std::string error;
     ASSERT_TRUE(GameTrace::Open(trace, error)) << error;
 

@@ -1,6 +1,7 @@
 // The runner on the world's runner-lab track ("RunnerLab"): a wall at 30, tyres at 45, a
 // trampoline at 60 landing at 100, built from the game's own templates.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -44,7 +45,8 @@ class RunnerLabTest : public RunnerTest {
 };
 
 TEST_F(RunnerLabTest, WallObstacleAndTrampolineEachDoTheirPartAndReleaseStopsAtOnce) {
-    const auto trace = std::filesystem::temp_directory_path() / "grunner_lab.jsonl";
+    const auto trace = std::filesystem::temp_directory_path() /
+                       ("grunner_lab_" + std::to_string(::getpid()) + ".jsonl");
     std::string error;
     ASSERT_TRUE(GameTrace::Open(trace, error)) << error;
     RunnerRig rig = BuildLab();

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -44,7 +45,8 @@ class WallTest : public RunnerTest {
 };
 
 TEST_F(WallTest, AWallCostsTheLastPartOnceAndItsBricksFly) {
-    const auto trace = std::filesystem::temp_directory_path() / "grunner_wall.jsonl";
+    const auto trace = std::filesystem::temp_directory_path() /
+                       ("grunner_wall_" + std::to_string(::getpid()) + ".jsonl");
     std::string error;
     ASSERT_TRUE(GameTrace::Open(trace, error)) << error;
     RunnerRig rig = BuildRunner({.withBody = true, .shownParts = 6});

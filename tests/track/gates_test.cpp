@@ -8,12 +8,14 @@
 #include "core/Constant.h"
 #include "core/IdleCurrencyExtension.h"
 #include "economy/CoinManager.h"
+#include "economy/ParticleCollectionEffect.h"
 #include "engine/animation/Tween.h"
 #include "engine/base/Random.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/GameObject.h"
 #include "fight/SkillArrangement.h"
 #include "fight/SkillManager.h"
+#include "presentation/UIManager.h"
 #include "runner/PlayerMovemennt.h"
 #include "runner/WallManager.h"
 #include "support/GameLevel.h"
@@ -241,6 +243,9 @@ TEST(GatePassage, PlusGateWinsPaysOnceAndRelaysTheRowsBeyondTheNextTwo) {
     ASSERT_EQ(level.Events("layout").size(), 1u);
     level.Frames(4);
     EXPECT_TRUE(body.GetBone(5).shown());
+    // Three coin icons left the gate, 0.1 s apart, and are on their way to the balance.
+    ASSERT_TRUE(UIManager::Instance && UIManager::Instance->mainCashCollectionEffect);
+    EXPECT_EQ(UIManager::Instance->mainCashCollectionEffect->iconsInFlight(), 3);
 
     // Rows 1 and 2 keep what the runner sees; row 3 is the first re-laid one: the part just won
     // on one lane, the next free part on the other.

@@ -1,6 +1,7 @@
 // Golden bones in the game scene: the counter, the pick-ups on the track, the tally at the
 // level's end with its progress screen, and the golden look of the runner.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -65,7 +66,8 @@ class GoldenBonesLevelTest : public testing_support::EngineTest {
         VantorInit::_gameFeatures = GameFeatureType::None;
         std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::replace(name.begin(), name.end(), '/', '_');
-        trace = std::filesystem::temp_directory_path() / ("marrow_golden_" + name + ".jsonl");
+        trace = std::filesystem::temp_directory_path() /
+                ("marrow_golden_" + std::to_string(::getpid()) + "_" + name + ".jsonl");
         std::string error;
         ASSERT_TRUE(GameTrace::Open(trace, error)) << error;
     }

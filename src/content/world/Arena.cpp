@@ -2,6 +2,7 @@
 // player's spot at the entry and the arena camera at the side.
 #include "content/world/Arena.h"
 
+#include "content/world/ArenaWalk.h"
 #include "content/world/WorldKit.h"
 #include "content/world/WorldNames.h"
 #include "core/EnemyData.h"
@@ -78,9 +79,10 @@ GameObject& BuildArena(const char* name, bool jump) {
         camGo.transform().SetLocalPosition({0.0f, 11.0f, 4.0f});
         camGo.transform().LookAt(t.TransformPoint({0.0f, 9.0f, 40.0f}));
     } else {
-        // Behind the player's shoulder, the robot across the ring.
-        camGo.transform().SetLocalPosition({-14.0f, 15.0f, -12.0f});
-        camGo.transform().LookAt(t.TransformPoint({1.0f, 8.0f, 28.0f}));
+        // Behind the player's shoulder, the robot across the ring (where the walk leaves it).
+        const WalkLayout walk;
+        camGo.transform().SetLocalPosition(walk.cameraPosition);
+        camGo.transform().LookAt(t.TransformPoint(walk.cameraTarget));
     }
     Camera& cam = camGo.AddComponent<Camera>();
     cam.fieldOfView = 50.0f;
@@ -97,11 +99,13 @@ GameObject& BuildArena(const char* name, bool jump) {
     during.SetActive(false);
     view.gameObjectsGetOnDuringAnimation = during;
 
-    // The walk-to-the-robot sequences come with the fight; the animator waits switched off.
+    // The animator waits switched off until the player arrives; the view puts the play
+    // style's walk on it when it starts.
     auto idle = std::make_shared<AnimatorController>("LevelEndView");
     idle->AddState({.name = "Idle", .length = 1.0f, .loop = true});
     Animator& anim = root.AddComponent<Animator>(idle);
     anim.SetEnabled(false);
+    AddWalkSequences(view);
     view.endViewAnimator = anim;
     return root;
 }
