@@ -16,6 +16,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiTweens.h"
+#include "fight/RobotManager.h"
+#include "fight/UnlockGestureData.h"
 #include "presentation/SoundManager.h"
 
 namespace content {
@@ -333,6 +335,19 @@ RewardManager& BuildRewardUi(const GameUi& ui, const std::vector<float>& multipl
     BuildMoveProgress(screen, reward);
     // A move unlocked on this screen is presented on the gesture panel.
     reward.mainGestureUnlockPanel = ui.gesturePanel;
+    // The progress reads the robot controller's move table and the saved unlock flags.
+    reward.moveSteps = [] {
+        std::vector<MoveProgressStep> steps;
+        const RobotManager* robot = RobotManager::instance;
+        if (!robot || !robot->unlockGestureData) return steps;
+        for (const auto& row : robot->unlockGestureData->unlockGestureInfos) {
+            steps.push_back({.levelNum = row.levelNum,
+                             .partsOfTotal = row.partsOfTotal,
+                             .startingLevel = row.startingLevel,
+                             .unlocked = IsMoveUnlocked(row.animationId)});
+        }
+        return steps;
+    };
     return reward;
 }
 

@@ -293,3 +293,22 @@ TEST_F(RewardMeterTest, TheMoveProgressShowsTheNextMoveOrTheOneUnlockingNow) {
                   c.unlockPresented);
     }
 }
+
+TEST_F(RewardMeterTest, TheMoveProgressReadsTheGamesMoveTableAndTheSavedFlags) {
+    // Level 2, no move of the table unlocked: toward the punch (levels 1 to 3, 100 / 3 a level).
+    Constant::Set_FirstTime(0);
+    Constant::Set_CurrentLevel(2);
+    world().LoadScene(SceneId::Game);
+    Frames(3);
+    GameManager& gm = *GameManager::instance;
+    auto* r = gm.levelCompleteScreen->GetComponent<RewardManager>();
+    ASSERT_NE(r, nullptr);
+    const auto steps = r->moveSteps();
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps[0].levelNum, 3);
+    EXPECT_FALSE(steps[0].unlocked);
+    gm.CheckLevelComplete();
+    Frames(1);
+    ASSERT_TRUE(r->gesturePanel->activeInHierarchy());
+    EXPECT_FLOAT_EQ(r->sliderForGesture->value(), 33.0f);
+}
