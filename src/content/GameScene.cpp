@@ -28,6 +28,7 @@
 #include "fight/AnimatorStateMachine.h"
 #include "fight/GestureUnlockStickman.h"
 #include "fight/RobotManager.h"
+#include "fight/SkillManager.h"
 #include "fight/UnlockGestureData.h"
 #include "flow/GameManager.h"
 #include "flow/LevelConfiguration.h"
@@ -222,7 +223,7 @@ void BuildGameScene() {
     robot.unlockGestureData = std::make_shared<const UnlockGestureData>(UnlockGestureData::Load());
 
     SetUpSkillUpperPanel(*ui.skillUpperPanel);
-    BuildSkillManager(nullptr, &ui.skillUpperPanel->transform());
+    SkillManager& skills = BuildSkillManager(nullptr, &ui.skillUpperPanel->transform());
 
     GameObject& shopObject = GameObject::Create("CoinManager");
     auto& shop = shopObject.AddComponent<CoinManager>();
@@ -234,6 +235,18 @@ void BuildGameScene() {
     shop.organButton = ui.organButton;
     shop.earningButton = ui.earningButton;
     BuildShopUi(ui, shop);
+    // The skill button trains the current skill; the shop shows its price.
+    skills.coinManager = shop;
+    skills.skillButton = ui.skillButton;
+    skills.panelSkillAmount = ui.skillAmount;
+    const engine::Ref<SkillManager> training(&skills);
+    shop.onSkillButton = [training] {
+        if (SkillManager* s = training.get()) s->UpgradeSkillsClicked();
+    };
+    shop.skillPrice = [training] {
+        const SkillManager* s = training.get();
+        return s ? s->nextValueForNewUpdate : MyCurrency::IdleCurrency(0);
+    };
     RewardManager& reward = BuildRewardUi(ui, economy.rewardMultiplyers);
     // The level controller switches the shop on once the level is built.
     shop.SetEnabled(false);

@@ -120,6 +120,10 @@ void SkillManager::SetDataForSkill() {
                         ? 0
                         : currentSkillUpgradeNum * 100 / totalCounterForCurrentSkill;
     if (engine::ui::Slider* s = powerBar.get()) s->SetValue(static_cast<float>(bar));
+    if (const CoinManager* c = coinManager.get() ? coinManager.get() : CoinManager::instance) {
+        if (engine::ui::Image* fill = c->unlockSkillImage_WithoutUnlock_FillImage.get())
+            fill->SetFillAmount(static_cast<float>(bar) / 100.0f);
+    }
     if (engine::GameObject* lock = newSkillWithLock.get()) lock->SetActive(true);
     // Before the first robot is beaten the shop's skill button shows its locked picture.
     const CoinManager* shop = coinManager.get() ? coinManager.get() : CoinManager::instance;

@@ -7,8 +7,7 @@
 // 0 and trains skill 1; those defaults are written when the controller is created, before any
 // gate row is laid out, so the first layout has skills to offer.
 //
-// Training with coins (the upgrade button and its panels) comes with the fight and shop; the
-// fields it drives are here already.
+// Training with coins (the upgrade button and its pop-ups) is defined in fight/SkillTraining.cpp.
 #include <memory>
 #include <string>
 #include <utility>
@@ -16,6 +15,7 @@
 
 #include "core/Constant.h"
 #include "core/IdleCurrency.h"
+#include "engine/animation/Tween.h"
 #include "engine/base/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
@@ -124,12 +124,38 @@ class SkillManager : public engine::Component {
     // Loads the table and its editor values into this controller.
     void ApplyTable(const SkillTable& table);
 
+    // ---- training with coins (fight/SkillTraining.cpp) -----------------------------------------
+    // The skill upgrade button: one training step of the current skill, paid with coins or, when
+    // the shop shows its video alternative, with a rewarded video. Refused (as a shop message)
+    // before the first robot is beaten, when maxed and when the coins do not suffice.
+    void UpgradeSkillsClicked();
+    // The rewarded video's completion: the same step without payment (refused silently once the
+    // bar is full).
+    void UpgradeSkillsClicked_RewardVideoDone();
+    // Advances the ladder: the current skill is owned and the next one is trained from 0 steps.
+    void NewSkillUnlockedClicked();
+    // The pop-ups after a step: the training bar filling (no unlock), or the new skill.
+    void EnableSkillPanel_WithoutUnlock();
+    void EnableSkillPanel();
+    // The training bar's fill animation, while fillImageBar is set.
+    void Update() override;
+    // Seconds the pop-ups stay up.
+    float skillPanelShowSeconds = 3.0f;
+
   private:
     void DressGate(int id, engine::Animator* anim, GamePlayHandler& gph,
                    engine::SpriteRenderer* sprite) const;
     void AddIcon(int id, int count);
     void DisplayEffect(const engine::ui::SpritePtr& icon, const engine::Vec3& position);
 
+    void TrainingStep(bool paid);
+    void PulseSkillButton();
+    void StopSkillButtonPulse();
+    void ShowPlayer(bool shown);
+    void SetDamageText(int id, int steps);
+
+    engine::Tween scheduledPanel_;          // EnableSkillPanel, once scheduled
+    engine::Tween scheduledPanelNoUnlock_;  // EnableSkillPanel_WithoutUnlock, once scheduled
     Constant::SourceRegistration priceSource_;
     engine::SceneSingleton<SkillManager> singleton_{instance, "SkillManager"};
 };
