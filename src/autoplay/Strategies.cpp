@@ -1,5 +1,6 @@
 #include "autoplay/Strategies.h"
 
+#include "autoplay/GalleryStrategy.h"
 #include "autoplay/PromptStrategy.h"
 #include "autoplay/RewardMeterStrategy.h"
 #include "autoplay/RunStrategy.h"
@@ -8,6 +9,7 @@
 namespace autoplay {
 
 // The order is what covers what on the screen:
+//  - the robot gallery after a win (it covers the start screen until PLAY),
 //  - the start screen's shop (its buttons sit over the surface whose press starts the run),
 //  - a mid-track encounter and the fight (they hold the runner, so the run does not want the
 //    finger then, but their panels must win over the prompts),
@@ -19,6 +21,7 @@ namespace autoplay {
 std::vector<std::unique_ptr<Strategy>> StandardStrategies(const AutoplaySettings& settings) {
     (void)settings;
     std::vector<std::unique_ptr<Strategy>> list;
+    list.push_back(std::make_unique<GalleryStrategy>());
     list.push_back(std::make_unique<ShopStrategy>());
     list.push_back(std::make_unique<RewardMeterStrategy>());
     list.push_back(std::make_unique<RunStrategy>());

@@ -1,6 +1,7 @@
 // The bot's shop and reward-meter strategies on the real game scene, playing only through the
 // pointer: before the run it buys what the buttons show as affordable, one pop-up at a time and
-// at most a few a level; on the level-complete screen it collects in the best zone.
+// at most a few a level; on the level-complete screen it collects in the best zone; after a
+// win it leaves the robot gallery by its PLAY button.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "autoplay/GalleryStrategy.h"
 #include "autoplay/PlayerBot.h"
 #include "autoplay/RewardMeterStrategy.h"
 #include "autoplay/ShopStrategy.h"
@@ -28,6 +30,7 @@
 #include "flow/GameManager.h"
 #include "flow/VantorInit.h"
 #include "support/EngineFixture.h"
+#include "support/GameLevel.h"
 
 namespace {
 
@@ -142,6 +145,33 @@ TEST_F(BotShopTest, TheRewardMeterIsCollectedInTheHighestZone) {
     // Collect reloads the scene: the level controller above is gone by now.
     EXPECT_FLOAT_EQ(rewards[0]["multiplier"].get<float>(), best) << rewards[0].dump();
     EXPECT_EQ(Constant::Get_CurrentLevel(), 4);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BotGallery, AfterAWinTheBotWaitsForPlayAndTapsItBackToTheStartScreen) {
+    GameManager::isLevelComplete = true;
+    testing_support::GameLevel level(5, [] {
+        Constant::Set_FirstTime(0);
+        Constant::Set_CurrentPlayerId(1);
+        Constant::Set_EnemyRound(0);
+    });
+    ASSERT_EQ(level.gm().enemyGallary.size(), 1u);
+    engine::GameObject* gallery = level.gm().enemyGallary[0].get();
+    ASSERT_TRUE(gallery && gallery->activeInHierarchy());
+    autoplay::PlayerBot bot(autoplay::AutoplaySettings{});
+    bot.Add(std::make_unique<autoplay::GalleryStrategy>());
+    bot.Install();
+    // PLAY shows once the gallery has turned to the next robot (2.5 s and the turn).
+    level.Frames(60);
+    EXPECT_TRUE(gallery->activeInHierarchy());
+    level.Frames(60);
+    bot.Uninstall();
+    EXPECT_FALSE(gallery->activeInHierarchy());
+    EXPECT_FALSE(GameManager::isLevelComplete);
+    GameManager::isLevelComplete = false;
 }
 
 }  // namespace
