@@ -459,9 +459,24 @@ void PhysicsWorld::SyncPlacements(bool forStep, float dt) {
         ColliderProxy& p = *c->proxy_;
         if (c->gameObject().layer != p.layer) Rejoin(*c);
         const Transform& t = c->transform();
+        const std::uint64_t version = t.worldVersion();
+        if (version == p.pushedVersion && (!forStep || version == p.stepVersion)) {
+            // Not moved since it was pushed and stepped: nothing to do but age the flags.
+            if (!forStep) continue;
+            const bool moved = p.fresh || p.rejoined;
+            p.rejoined = false;
+            p.velocity = Vec3(0.0f);
+            p.fresh = false;
+            if (moved != p.moving) {
+                p.moving = moved;
+                p.object.forceActivationState(moved ? ACTIVE_TAG : ISLAND_SLEEPING);
+            }
+            continue;
+        }
         const Vec3 pos = t.position();
         const Quat rot = t.rotation();
         const Vec3 scale = t.lossyScale();
+        p.pushedVersion = version;
         const bool rescaled = scale != p.pushedScale;
         if (rescaled) {
             // A new shape: Bullet keeps per-shape state in its pairs, so the object goes out
@@ -491,6 +506,7 @@ void PhysicsWorld::SyncPlacements(bool forStep, float dt) {
         p.stepPosition = pos;
         p.stepRotation = rot;
         p.stepScale = scale;
+        p.stepVersion = version;
         p.fresh = false;
         if (moved != p.moving) {
             p.moving = moved;

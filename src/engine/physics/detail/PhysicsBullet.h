@@ -60,11 +60,16 @@ struct ColliderProxy {
     Quat stepRotation{1, 0, 0, 0};
     Vec3 stepScale{1, 1, 1};
     Vec3 velocity{0, 0, 0};  // measured over the last step
-    bool fresh = true;       // not stepped yet
-    bool moving = false;     // moved before the last step
-    bool rejoined = false;   // taken out and put back since the last step (counts as moved)
-    int layer = 0;           // of its object when last filtered
-    std::size_t slot = 0;    // index in WorldState::colliders
+    // The transform's world version when last pushed and at the last step: an unchanged
+    // version means an unchanged placement, which is not read again.
+    std::uint64_t pushedVersion = kNoVersion;
+    std::uint64_t stepVersion = kNoVersion;
+    static constexpr std::uint64_t kNoVersion = ~std::uint64_t{0};
+    bool fresh = true;      // not stepped yet
+    bool moving = false;    // moved before the last step
+    bool rejoined = false;  // taken out and put back since the last step (counts as moved)
+    int layer = 0;          // of its object when last filtered
+    std::size_t slot = 0;   // index in WorldState::colliders
 };
 
 // The motion state owns the btRigidBody and its shapes. Bullet hands it the new placement at the
