@@ -164,9 +164,36 @@ struct PairFilter final : btOverlapFilterCallback {
     std::array<unsigned, 32> ignore{};
 };
 
+// Bullet's dispatcher without the pairs of two resting objects. Bullet would sort those in with
+// the others and then leave them alone (neither object needs collision), so the pairs that are
+// left are handled in Bullet's own deterministic order and every contact comes out the same.
+class Dispatcher final : public btCollisionDispatcher {
+  public:
+    using btCollisionDispatcher::btCollisionDispatcher;
+    void dispatchAllCollisionPairs(btOverlappingPairCache* pairCache, const btDispatcherInfo& info,
+                                   btDispatcher* dispatcher) override;
+    // False: Bullet's own pass over every pair (tests compare the two).
+    bool skipRestingPairs = true;
+
+  private:
+    struct Entry {
+        int uid0, uid1, index;
+    };
+    std::vector<Entry> awake_;  // reused from step to step
+};
+
+// A manifold that touches, with the colliders it belongs to.
+struct Touch {
+    PairKey key;
+    Collider* c0 = nullptr;
+    Collider* c1 = nullptr;
+    const btPersistentManifold* manifold = nullptr;
+    bool trigger = false;
+};
+
 struct WorldState {
     btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher{&configuration};
+    Dispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     PairFilter filter;
@@ -175,7 +202,12 @@ struct WorldState {
     std::vector<Collider*> colliders;  // standalone, registered
     std::vector<Rigidbody*> bodies;    // registered
     std::vector<Pair> pairs;           // touching after the last step, sorted by key
-    bool bodyBoxesStale = false;       // bodies moved by the last step, boxes not yet updated
+    // The touches of the last step in manifold order; the same list again means the same pairs.
+    std::vector<Pair> lastTouches;
+    bool pairsEdited = false;     // pairs changed since the last step other than by a step
+    std::vector<Touch> touches;   // scratch of each step
+    std::vector<Pair> nextPairs;  // scratch of each step
+    bool bodyBoxesStale = false;  // bodies moved by the last step, boxes not yet updated
     bool stepping = false;
     bool warnedReentry = false;
 };
