@@ -10,6 +10,7 @@ namespace engine {
 void Transform::Invalidate() {
     if (worldDirty_) return;
     worldDirty_ = true;
+    matrixDirty_ = true;
     ++worldVersion_;
     for (Transform* c : children_) c->Invalidate();
 }
@@ -17,21 +18,31 @@ void Transform::Invalidate() {
 void Transform::UpdateWorld() const {
     if (!worldDirty_) return;
     // The same expressions, in the same order, as walking the parent chain on every read.
-    const Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                       glm::scale(Mat4(1.0f), localScale_);
     if (parent_) {
-        parent_->UpdateWorld();
-        world_ = parent_->world_ * local;
+        parent_->UpdateMatrix();
         worldPosition_ = Vec3(parent_->world_ * Vec4(localPosition_, 1.0f));
         worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
         worldScale_ = parent_->worldScale_ * localScale_;
     } else {
-        world_ = local;
         worldPosition_ = localPosition_;
         worldRotation_ = localRotation_;
         worldScale_ = localScale_;
     }
     worldDirty_ = false;
+}
+
+void Transform::UpdateMatrix() const {
+    UpdateWorld();
+    if (!matrixDirty_) return;
+    const Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                       glm::scale(Mat4(1.0f), localScale_);
+    if (parent_) {
+        parent_->UpdateMatrix();
+        world_ = parent_->world_ * local;
+    } else {
+        world_ = local;
+    }
+    matrixDirty_ = false;
 }
 
 Vec3 Transform::position() const {

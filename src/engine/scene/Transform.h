@@ -58,7 +58,7 @@ class Transform final : public Object {
     Vec3 up() const { return Up(rotation()); }
 
     Mat4 localToWorldMatrix() const {
-        UpdateWorld();
+        UpdateMatrix();
         return world_;
     }
     Mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
@@ -105,7 +105,9 @@ class Transform final : public Object {
     // whose world values are out of date has all of its descendants out of date too, so the
     // walk stops there.
     void Invalidate();
+    // Position, rotation and scale; the matrix on its own, as many readers need only those.
     void UpdateWorld() const;
+    void UpdateMatrix() const;
 
     GameObject* owner_;
     Transform* parent_ = nullptr;
@@ -113,12 +115,13 @@ class Transform final : public Object {
     Vec3 localPosition_{0, 0, 0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};
-    // World values, valid while !worldDirty_.
+    // World values, valid while !worldDirty_ (the matrix while !matrixDirty_).
     mutable Mat4 world_{1.0f};
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable Vec3 worldPosition_{0, 0, 0};
     mutable Vec3 worldScale_{1, 1, 1};
     mutable bool worldDirty_ = true;
+    mutable bool matrixDirty_ = true;  // set whenever worldDirty_ is
     std::uint64_t worldVersion_ = 0;
 };
 
