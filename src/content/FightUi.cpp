@@ -25,6 +25,7 @@
 #include "fight/SkillButtonsManager.h"
 #include "fight/SkillButtonsRobort.h"
 #include "fight/SkillFallingEffectView.h"
+#include "presentation/EffectManager.h"
 #include "presentation/SelfDestruct.h"
 #include "presentation/UIManager.h"
 
@@ -397,7 +398,53 @@ FigureSettings FightFigureSettings() {
     return s;
 }
 
+namespace {
+
+constexpr const char* kRobotHitHuman = "Effect_RobotHitHuman";
+constexpr const char* kHumanHitRobot = "Effect_HumanHitRobot";
+constexpr const char* kNutBolts = "Effect_NutBolts";
+constexpr const char* kDust = "Effect_Dust";
+
+void RegisterSpark(const char* name, unsigned from, unsigned to, int count, float speed, float size,
+                   float gravity) {
+    engine::Templates::Register(name, [=]() -> GameObject& {
+        GameObject& go = GameObject::Create(name);
+        auto& ps = go.AddComponent<engine::ParticleSystem>();
+        ps.looping = false;
+        ps.duration = 0.2f;
+        ps.playOnAwake = false;
+        ps.rateOverTime = 0.0f;
+        ps.bursts = {{0.0f, count}};
+        ps.startLifetime = {0.35f, 0.8f};
+        ps.startSpeed = {speed * 0.5f, speed};
+        ps.startSize = {size * 0.5f, size};
+        ps.startColor = Color::Hex(from);
+        ps.startColorMax = Color::Hex(to);
+        ps.endColor = Color::Hex(to).WithAlpha(0.0f);
+        ps.endSizeFactor = 0.4f;
+        ps.gravityModifier = gravity;
+        ps.shape = engine::ParticleShape::Sphere;
+        ps.radius = 0.6f;
+        ps.simulationSpace = engine::ParticleSpace::World;
+        ps.stopAction = engine::ParticleStopAction::Destroy;
+        return go;
+    });
+}
+
+}  // namespace
+
+void SetFightEffects(EffectManager& effects) {
+    effects.RobotHitHuman = kRobotHitHuman;
+    effects.HumanHitRobot = {kHumanHitRobot};
+    effects.NutBoltEffects = {kNutBolts};
+    effects.DustDirtyEffect = kDust;
+}
+
 void RegisterFightTemplates() {
+    RegisterSpark(kRobotHitHuman, 0xff3b3b, 0xffd0a0, 26, 9.0f, 0.6f, 0.4f);
+    RegisterSpark(kHumanHitRobot, 0xfff3a0, 0xff8a00, 40, 16.0f, 0.9f, 0.2f);
+    RegisterSpark(kNutBolts, 0xb8c2d6, 0x5b6275, 18, 12.0f, 0.7f, 2.5f);
+    RegisterSpark(kDust, 0xd8c8a8, 0x8a7a60, 16, 4.0f, 1.2f, -0.1f);
     engine::Templates::Register(kDamageText, []() -> GameObject& {
         GameObject& go = GameObject::Create(kDamageText);
         auto& text = go.AddComponent<engine::TextMesh>();

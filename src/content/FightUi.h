@@ -12,6 +12,7 @@
 #include "content/Figure.h"
 
 class CoinManager;
+class EffectManager;
 class RobotManager;
 class UIManager;
 
@@ -36,6 +37,9 @@ FigureSettings FightFigureSettings();
 
 // The floating damage text, the coin burst, the fight's skill icon and the confetti.
 void RegisterFightTemplates();
+
+// Names the fight's sparks, bolts and dust in the scene's effect manager.
+void SetFightEffects(EffectManager& effects);
 
 // Builds the fight interface into the game interface and wires the robot controller, the
 // presentation hub's flash and flight views, and the shop's fight coin label.

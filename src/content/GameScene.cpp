@@ -203,6 +203,7 @@ void BuildGameScene() {
     auto& effectManager = effects.AddComponent<EffectManager>();
     SetGateEffects(effectManager);
     BuildGameEffects(effectManager, cam.camera->transform());
+    SetFightEffects(effectManager);
     GameObject& uiHub = GameObject::Create("UIManager");
     auto& uiManager = uiHub.AddComponent<UIManager>();
     // Icons fly to the icon at the left end of each counter.
