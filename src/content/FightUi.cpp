@@ -248,15 +248,10 @@ SkillButtonParts MakeSkillButton(ui::Parent parent, int index, SkillButtonsManag
                                   .color = Color::Hex(0xffffff),
                                   .sprite = ui::Rounded(115)});
     b.skillButton = press;
-    b.skillImage = ui::MakeImage({.name = "SkillIcon",
-                                  .parent = press,
-                                  .size = {200, 200},
-                                  .sprite = ui::Rounded(100),
-                                  .raycastTarget = false});
     auto& fill = ui::MakeImage({.name = "CoolDown",
                                 .parent = press,
                                 .size = {230, 230},
-                                .color = Color::Hex(0x000000, 0.45f),
+                                .color = pal::kGold,
                                 .sprite = ui::Rounded(115),
                                 .raycastTarget = false});
     fill.type = engine::ui::Image::Type::Filled;
@@ -264,8 +259,13 @@ SkillButtonParts MakeSkillButton(ui::Parent parent, int index, SkillButtonsManag
     fill.fillOrigin = engine::ui::Image::FromTop;
     fill.fillClockwise = false;
     fill.SetFillAmount(1.0f);
-    // The cool-down shows what is left to wait: dark while the fill is empty.
+    // A gold ring round the icon that closes as the cool-down runs out.
     b.fillImage = fill;
+    b.skillImage = ui::MakeImage({.name = "SkillIcon",
+                                  .parent = press,
+                                  .size = {200, 200},
+                                  .sprite = ui::Rounded(100),
+                                  .raycastTarget = false});
     auto& badge = ui::MakeImage({.name = "UsesBadge",
                                  .parent = press,
                                  .anchor = {1.0f, 1.0f},
@@ -509,13 +509,8 @@ void BuildFightUi(const GameUi& u, RobotManager& robot, UIManager& hub, CoinMana
                                        .anchor = {0.5f, 0.0f},
                                        .position = {0, 330},
                                        .size = {980, 500}});
-    auto& grid = holder.AddComponent<engine::ui::GridLayoutGroup>();
-    grid.cellSize = {960, 470};
-    grid.childAlignment = engine::ui::TextAnchor::MiddleCenter;
-    grid.constraint = engine::ui::GridLayoutGroup::Constraint::FixedColumnCount;
-    grid.constraintCount = 1;
+    // One button is offered per turn, so the cards share one place (no grid of cells).
     auto& manager = fightPanel.AddComponent<SkillButtonsManager>();
-    manager.gridLayoutGroup = grid;
     for (int i = 0; i < kButtons; ++i) {
         const SkillButtonParts b = MakeSkillButton(holder, i, manager);
         manager.clickableSkillButtons.emplace_back(b.button->gameObject());
