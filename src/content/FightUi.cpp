@@ -636,28 +636,38 @@ void BuildFightUi(const GameUi& u, RobotManager& robot, UIManager& hub, CoinMana
     hub.skillFallingEffectView = flight;
 
     // ---- confetti ----------------------------------------------------------------------------
+    // Paper squares shot up from both lower corners, near the camera so the arena's fog does
+    // not wash them out; one burst per colour so each square keeps a clean colour.
+    constexpr unsigned kConfettiColours[] = {0xff3b5c, 0xffd23f, 0x2ec4ff, 0x7bed4f};
     for (float side : {-1.0f, 1.0f}) {
-        GameObject& go = GameObject::Create(side < 0 ? "ConfettiLeft" : "ConfettiRight");
-        auto& ps = go.AddComponent<engine::ParticleSystem>();
-        ps.looping = false;
-        ps.playOnAwake = false;
-        ps.duration = 0.3f;
-        ps.rateOverTime = 0.0f;
-        ps.bursts = {{0.0f, 90}};
-        ps.startLifetime = {1.6f, 2.6f};
-        ps.startSpeed = {9.0f, 16.0f};
-        ps.startSize = {0.35f, 0.7f};
-        ps.startColor = Color::Hex(0xff4d6d);
-        ps.startColorMax = Color::Hex(0x4dd8ff);
-        ps.endColor = Color::Hex(0xffe14d);
-        ps.gravityModifier = 0.5f;
-        ps.shape = engine::ParticleShape::Cone;
-        ps.radius = 1.0f;
-        ps.simulationSpace = engine::ParticleSpace::World;
-        go.transform().SetLocalPosition({side * 9.0f, -6.0f, 24.0f});
-        go.transform().SetLocalEulerAngles({-70.0f, side * -25.0f, 0.0f});
-        go.SetActive(false);
-        robot.finalConfitie.emplace_back(ps);
+        int n = 0;
+        for (unsigned colour : kConfettiColours) {
+            GameObject& go = GameObject::Create(
+                std::string(side < 0 ? "ConfettiLeft_" : "ConfettiRight_") + std::to_string(n));
+            auto& ps = go.AddComponent<engine::ParticleSystem>();
+            ps.looping = false;
+            ps.playOnAwake = false;
+            ps.duration = 0.4f;
+            ps.rateOverTime = 0.0f;
+            ps.bursts = {{0.05f * static_cast<float>(n), 30}};
+            ps.startLifetime = {2.4f, 3.4f};
+            ps.startSpeed = {6.0f, 10.5f};
+            ps.startSize = {0.16f, 0.3f};
+            ps.startRotation = {0.0f, 360.0f};
+            ps.rotationSpeed = {-540.0f, 540.0f};
+            ps.startColor = Color::Hex(colour);
+            ps.gravityModifier = 0.3f;
+            ps.shape = engine::ParticleShape::Cone;
+            ps.angle = 20.0f;
+            ps.radius = 0.4f;
+            ps.sprite = engine::ParticleSprite::Square;
+            ps.simulationSpace = engine::ParticleSpace::World;
+            go.transform().SetLocalPosition({side * 4.2f, -4.5f, 11.0f});
+            go.transform().SetLocalEulerAngles({-72.0f, side * -22.0f, 0.0f});
+            go.SetActive(false);
+            robot.finalConfitie.emplace_back(ps);
+            ++n;
+        }
     }
     robot.playerDanceWhenEnemyComplete = {"Dance1", "Dance2"};
 

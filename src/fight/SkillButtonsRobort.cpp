@@ -1,5 +1,6 @@
 #include "fight/SkillButtonsRobort.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -102,6 +103,16 @@ BarManager* SkillButtonsRobort::SegmentAt(float arrowLocalX) const {
     return nearest;
 }
 
+float SkillButtonsRobort::StrongestSegment() const {
+    float strongest = 0.0f;
+    for (const auto& ref : misshitObjects) {
+        const engine::GameObject* go = ref.get();
+        const auto* segment = go ? go->GetComponent<BarManager>() : nullptr;
+        if (segment) strongest = std::max(strongest, segment->damagePerc);
+    }
+    return strongest;
+}
+
 BarManager* SkillButtonsRobort::SegmentUnderArrow() const {
     const MetterReward* meter = metterReward.get();
     const engine::Transform* arrow = meter ? meter->NeedleArrow.get() : nullptr;
@@ -153,6 +164,8 @@ void SkillButtonsRobort::SkillButtonClicked() {
     }
 
     SkillButtonsManager* m = SKM.get();
+    // A hit on the bar's strongest segment earns the praise banner.
+    if (m && p > 0.0f && p >= StrongestSegment()) m->ShowAppriciation(0);
     if (m) {
         for (const auto& ref : m->sd) {
             SkillButtonsRobort* v = ref.get();

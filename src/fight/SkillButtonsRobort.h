@@ -56,6 +56,8 @@ class SkillButtonsRobort final : public engine::Component {
     // The segment whose rectangle holds the arrow at `arrowLocalX` (in the arrow's parent's
     // local units). An arrow past both ends scores the nearest segment. Null without segments.
     BarManager* SegmentAt(float arrowLocalX) const;
+    // The highest damage share among the bar's segments (0 without segments).
+    float StrongestSegment() const;
     // The segment the arrow is over now.
     BarManager* SegmentUnderArrow() const;
     // The meter sweeps from one end of the bar to the other as the bar is now.

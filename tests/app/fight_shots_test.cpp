@@ -125,6 +125,10 @@ bool Shoot(const fs::path& png, float robotHealth, bool strike, long frames) {
 }
 
 TEST(FightShots, ATurnWithItsMeterAndTheCelebration) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "two fights' worth of window frames: too slow on the sanitizer's software "
+                    "renderer (the fight itself runs there headless)";
+#endif
     const char* d = std::getenv("DISPLAY");
     if (!d || !*d) GTEST_SKIP() << "no DISPLAY; run under xvfb-run";
     const char* keep = std::getenv("MARROW_FIGHT_SHOTS");
@@ -133,7 +137,7 @@ TEST(FightShots, ATurnWithItsMeterAndTheCelebration) {
              : fs::temp_directory_path() / ("marrow_fight_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     EXPECT_TRUE(Shoot(dir / "fight_turn.png", 250.0f, false, 100));
-    EXPECT_TRUE(Shoot(dir / "fight_celebration.png", 15.0f, true, 260));
+    EXPECT_TRUE(Shoot(dir / "fight_celebration.png", 15.0f, true, 180));
 }
 
 }  // namespace

@@ -84,6 +84,8 @@ class Fight {
             level_.Frames(1);
             if (auto* flash = UIManager::Instance->damageEffectView.get())
                 flashed_ = flashed_ || flash->isShowing();
+            if (auto* praise = SkillButtonsManager::instance->appriciationImage.get())
+                praised_ = praised_ || praise->gameObject().activeInHierarchy();
         }
     }
     void Frames(int n) { level_.Frames(n); }
@@ -92,6 +94,8 @@ class Fight {
     GameManager& gm() const { return level_.gm(); }
     std::vector<json> Events(const std::string& name = "") const { return level_.Events(name); }
     bool flashed() const { return flashed_; }
+    // Whether the praise banner showed.
+    bool praised() const { return praised_; }
 
   private:
     void Press(Aim aim) {
@@ -114,6 +118,7 @@ class Fight {
 
     GameLevel level_;
     bool flashed_ = false;
+    bool praised_ = false;
 };
 
 std::string Dump(const std::vector<json>& events) {
@@ -154,6 +159,7 @@ TEST(ButtonFightTest, LostFightRunsTurnByTurnAndKeepsTheRobotWithItsTracedHealth
         EXPECT_EQ(turns[i]["side"], i % 2 == 0 ? "player" : "robot") << i;
     EXPECT_EQ(turns[0]["segment"], 20.0f);
     EXPECT_EQ(turns[0]["damage"], 20.0f);  // skill 0: 10 damage, doubled
+    EXPECT_TRUE(fight.praised());          // the strongest segment earns the banner
     EXPECT_EQ(turns[4]["skill"], 1);
     EXPECT_EQ(turns[1]["player_health"], 40.0f);
     EXPECT_EQ(turns[3]["player_health"], 0.0f);
@@ -212,6 +218,7 @@ TEST(ButtonFightTest, MissesDealNothingAndTheRobotAnswersAtOnce) {
     }
     EXPECT_FLOAT_EQ(Constant::Get_RobotHealthBar(), 200.0f);
     EXPECT_FALSE(fight.flashed());
+    EXPECT_FALSE(fight.praised());
 }
 
 TEST(ButtonFightTest, WithoutSkillsTheRobotHitsOnceAndTheLevelEnds) {
