@@ -3,6 +3,7 @@
 #include "content/Collectibles.h"
 #include "content/DemoScene.h"
 #include "content/EmbeddedData.h"
+#include "content/FightUi.h"
 #include "content/Figure.h"
 #include "content/FlowScenes.h"
 #include "content/GameEffects.h"
@@ -35,6 +36,7 @@ void RegisterGameContent() {
     RegisterRewardTemplates();
     RegisterSkillTemplates();
     RegisterEffectTemplates();
+    RegisterFightTemplates();
     engine::World& w = engine::World::Current();
     w.RegisterScene(SceneId::Loading, "Loading", BuildLoadingScene);
     w.RegisterScene(SceneId::Intro, "Intro", BuildIntroScene);

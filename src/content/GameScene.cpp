@@ -1,6 +1,7 @@
 #include "content/GameScene.h"
 
 #include "content/Collectibles.h"
+#include "content/FightUi.h"
 #include "content/Figure.h"
 #include "content/GalleryUi.h"
 #include "content/GameEffects.h"
@@ -107,7 +108,8 @@ Runner BuildRunner() {
     mesh.tag = "Player";
     mesh.AddComponent<engine::BoxCollider>(
         engine::BoxColliderDef{.center = {0.0f, 3.5f, 0.0f}, .size = {2.4f, 7.0f, 1.4f}});
-    const RunnerBody body = BuildRunnerBody(root, mesh);
+    // The figure's animator carries the fight's states (attacks, hit, dances, fall) too.
+    const RunnerBody body = BuildRunnerBody(root, mesh, FightFigureSettings());
     GameObject& extra = GameObject::Create("ExtraCollider", &root.transform());
     extra.tag = "Player";
     extra.AddComponent<engine::BoxCollider>(
@@ -201,6 +203,7 @@ void BuildGameScene() {
     auto& effectManager = effects.AddComponent<EffectManager>();
     SetGateEffects(effectManager);
     BuildGameEffects(effectManager, cam.camera->transform());
+    SetFightEffects(effectManager);
     GameObject& uiHub = GameObject::Create("UIManager");
     auto& uiManager = uiHub.AddComponent<UIManager>();
     // Icons fly to the icon at the left end of each counter.
@@ -250,6 +253,7 @@ void BuildGameScene() {
     RewardManager& reward = BuildRewardUi(ui, economy.rewardMultiplyers);
     // The level controller switches the shop on once the level is built.
     shop.SetEnabled(false);
+    BuildFightUi(ui, robot, uiManager, shop);
 
     GameObject& water = world::BuildWater(nullptr);
     water.name = "env_1_Water";

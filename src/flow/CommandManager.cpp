@@ -10,7 +10,9 @@ float GAEventForDamageCommand::Percent() const {
     if (isFull) return 100.0f;
     const auto& info = enemyData->enemyInfos.at(static_cast<std::size_t>(enemyId));
     const bool tap = VantorInit::variantType == VarientTypes::TapVariant;
-    const float full = static_cast<float>(tap ? info.healthPoints_Swipe : info.healthPoints);
+    const float full = fullHealth
+                           ? *fullHealth
+                           : static_cast<float>(tap ? info.healthPoints_Swipe : info.healthPoints);
     if (full == 0.0f) return 0.0f;
     return engine::Mathf::Clamp01((damage - full) / (0.0f - full)) * 100.0f;
 }

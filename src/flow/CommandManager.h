@@ -2,6 +2,7 @@
 // Small commands the fight triggers: the damage report to analytics and the camera shake.
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "core/EnemyData.h"
 #include "engine/base/Math.h"
@@ -22,9 +23,15 @@ class CommandManager {
 // Reports how much of the current robot's health is gone, as an average and a 5 % bracket.
 class GAEventForDamageCommand final : public CommandManager::ICommand {
   public:
-    // `damage` is the robot's remaining health, or 100 when `isFull` (finished).
+    // `damage` is the robot's remaining health, or 100 when `isFull` (finished). The share is
+    // taken of the table's first-round health.
     GAEventForDamageCommand(int enemy, const EnemyData& table, float value, bool finished)
         : enemyId(enemy), enemyData(&table), damage(value), isFull(finished) {}
+    // The same against the robot's actual maximum (a robot of a later round has more than its
+    // first-round health, and the report must not read 0 % while its extra health goes).
+    GAEventForDamageCommand(int enemy, const EnemyData& table, float value, bool finished,
+                            float maximum)
+        : enemyId(enemy), enemyData(&table), damage(value), isFull(finished), fullHealth(maximum) {}
 
     static constexpr std::array<int, 21> DamageEventBreakDown = {
         0, 5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60, 65, 70, 75, 80, 85, 90, 95, 100};
@@ -37,6 +44,7 @@ class GAEventForDamageCommand final : public CommandManager::ICommand {
     const EnemyData* enemyData;
     float damage;
     bool isFull;
+    std::optional<float> fullHealth;
 };
 
 // Shakes a transform's position and rotation together, fading out.

@@ -21,6 +21,7 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "fight/RobotManager.h"
 #include "flow/AnalyticsEvents.h"
 #include "flow/GameManager.h"
 #include "flow/VantorInit.h"
@@ -412,7 +413,7 @@ void PlayerMovemennt::HandOverToLevelEnd() {
                 if (engine::Animator* ra = a.get()) ra->SetBool("IsGameRunning", false);
             });
         }
-        // The robot's health bars open the fight; they come with the fight's robot controller.
+        if (RobotManager* robot = RobotManager::instance) robot->EnableHealthBars();
         if (engine::Animator* a = me->anim.get()) a->SetBool("IsRobot", true);
         SetActive(me->mainCoins, false);
         SetActive(me->boneCounter, false);

@@ -81,6 +81,17 @@ TEST_F(AnalyticsTest, DamageReportPercentAndBracket) {
     }
 }
 
+TEST_F(AnalyticsTest, DamageReportIsTakenOfTheRobotsActualMaximum) {
+    // Robot 0 in its second round: 400 health, not the table's first-round 200. The report of
+    // 300 left is a quarter gone, not nothing.
+    CommandManager::TriggerCommand(GAEventForDamageCommand(0, table, 300, false, 400));
+    EXPECT_EQ(analytics->events, (std::vector<Event>{{"Damage:red_robot_avg", 25.0f},
+                                                     {"Damage:red_robot:damage_20_25", {}}}));
+    analytics->events.clear();
+    CommandManager::TriggerCommand(GAEventForDamageCommand(0, table, 0, false, 0));
+    EXPECT_EQ(analytics->events, (std::vector<Event>{{"Damage:red_robot_avg", 0.0f}}));
+}
+
 TEST_F(AnalyticsTest, TapVariantUsesSwipeHealthAndZeroHealthIsZeroPercent) {
     VantorInit::variantType = VarientTypes::TapVariant;
     CommandManager::TriggerCommand(GAEventForDamageCommand(0, table, 300, false));

@@ -31,15 +31,6 @@ Collider* ColliderOfKey(std::uint64_t k) {
     return dynamic_cast<Collider*>(Object::Find(id));
 }
 
-// A manifold that touches, with the colliders it belongs to.
-struct Touch {
-    PairKey key;
-    Collider* c0 = nullptr;
-    Collider* c1 = nullptr;
-    const btPersistentManifold* manifold = nullptr;
-    bool trigger = false;
-};
-
 }  // namespace
 
 // =================================================================================================
@@ -237,7 +228,8 @@ void PhysicsWorld::Forget(Rigidbody& rb) {
 
 void PhysicsWorld::PurgePairs(const Collider& c) {
     const std::uint64_t k = IdKey(c.id());
-    std::erase_if(state_->pairs, [k](const Pair& p) { return p.key.a == k || p.key.b == k; });
+    if (std::erase_if(state_->pairs, [k](const Pair& p) { return p.key.a == k || p.key.b == k; }))
+        state_->pairsEdited = true;
 }
 
 // ---- standalone colliders -----------------------------------------------------------------------
@@ -459,9 +451,24 @@ void PhysicsWorld::SyncPlacements(bool forStep, float dt) {
         ColliderProxy& p = *c->proxy_;
         if (c->gameObject().layer != p.layer) Rejoin(*c);
         const Transform& t = c->transform();
+        const std::uint64_t version = t.worldVersion();
+        if (version == p.pushedVersion && (!forStep || version == p.stepVersion)) {
+            // Not moved since it was pushed and stepped: nothing to do but age the flags.
+            if (!forStep) continue;
+            const bool moved = p.fresh || p.rejoined;
+            p.rejoined = false;
+            p.velocity = Vec3(0.0f);
+            p.fresh = false;
+            if (moved != p.moving) {
+                p.moving = moved;
+                p.object.forceActivationState(moved ? ACTIVE_TAG : ISLAND_SLEEPING);
+            }
+            continue;
+        }
         const Vec3 pos = t.position();
         const Quat rot = t.rotation();
         const Vec3 scale = t.lossyScale();
+        p.pushedVersion = version;
         const bool rescaled = scale != p.pushedScale;
         if (rescaled) {
             // A new shape: Bullet keeps per-shape state in its pairs, so the object goes out
@@ -491,6 +498,7 @@ void PhysicsWorld::SyncPlacements(bool forStep, float dt) {
         p.stepPosition = pos;
         p.stepRotation = rot;
         p.stepScale = scale;
+        p.stepVersion = version;
         p.fresh = false;
         if (moved != p.moving) {
             p.moving = moved;
@@ -581,7 +589,8 @@ Vec3 VelocityOf(const Collider& c) {
 
 void PhysicsWorld::GatherEvents(std::vector<StepEvent>& events) {
     WorldState& st = *state_;
-    std::vector<Touch> touches;
+    std::vector<Touch>& touches = st.touches;
+    touches.clear();
     const int count = st.dispatcher.getNumManifolds();
     for (int i = 0; i < count; ++i) {
         const btPersistentManifold* m = st.dispatcher.getManifoldByIndexInternal(i);
@@ -608,11 +617,24 @@ void PhysicsWorld::GatherEvents(std::vector<StepEvent>& events) {
             }
         }
     }
+    // Nothing began or ended touching: the same touches as the step before, in the same order,
+    // make the same pairs.
+    bool same = !st.pairsEdited && touches.size() == st.lastTouches.size();
+    for (std::size_t i = 0; same && i < touches.size(); ++i) {
+        same = touches[i].key == st.lastTouches[i].key &&
+               touches[i].trigger == st.lastTouches[i].trigger;
+    }
+    if (same) return;
+    st.pairsEdited = false;
+    st.lastTouches.clear();
+    for (const Touch& t : touches) st.lastTouches.push_back({t.key, t.trigger});
+
     // Manifolds come in much the same order every step; a merge sort likes that.
     std::stable_sort(touches.begin(), touches.end(),
                      [](const Touch& x, const Touch& y) { return x.key < y.key; });
 
-    std::vector<Pair> current;
+    std::vector<Pair>& current = st.nextPairs;
+    current.clear();
     std::size_t prev = 0;
     for (std::size_t i = 0; i < touches.size();) {
         std::size_t end = i;
@@ -671,7 +693,7 @@ void PhysicsWorld::GatherEvents(std::vector<StepEvent>& events) {
         e.b = ColliderOfKey(st.pairs[prev].key.b);
         events.push_back(std::move(e));
     }
-    st.pairs = std::move(current);
+    st.pairs.swap(current);
 }
 
 namespace {
@@ -734,6 +756,31 @@ void Deliver(const StepEvent& e, const Ref<Collider>& self, const Ref<Collider>&
 // =================================================================================================
 // The step
 // =================================================================================================
+
+void physics_bullet::Dispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairCache,
+                                                           const btDispatcherInfo& info,
+                                                           btDispatcher* dispatcher) {
+    if (!skipRestingPairs || !info.m_deterministicOverlappingPairs) {
+        btCollisionDispatcher::dispatchAllCollisionPairs(pairCache, info, dispatcher);
+        return;
+    }
+    btBroadphasePairArray& pairs = pairCache->getOverlappingPairArray();
+    awake_.clear();
+    for (int i = 0; i < pairs.size(); ++i) {
+        const btBroadphasePair& p = pairs[i];
+        const auto* o0 = static_cast<const btCollisionObject*>(p.m_pProxy0->m_clientObject);
+        const auto* o1 = static_cast<const btCollisionObject*>(p.m_pProxy1->m_clientObject);
+        // needsCollision refuses a pair of two objects that are not active.
+        if (!o0->isActive() && !o1->isActive()) continue;
+        awake_.push_back({p.m_pProxy0->m_uniqueId, p.m_pProxy1->m_uniqueId, i});
+    }
+    // Bullet's deterministic order: by the proxies' ids, largest first (no two pairs share both).
+    std::sort(awake_.begin(), awake_.end(), [](const Entry& a, const Entry& b) {
+        return a.uid0 > b.uid0 || (a.uid0 == b.uid0 && a.uid1 > b.uid1);
+    });
+    btNearCallback nearCallback = getNearCallback();
+    for (const Entry& e : awake_) nearCallback(pairs[e.index], *this, info);
+}
 
 void PhysicsWorld::FixedStep(float dt) {
     WorldState& st = *state_;

@@ -60,6 +60,10 @@ class GameObject final : public Object {
 
     void OnParentChanged();
 
+    // Orders objects as they were created (the world's object list): a smaller value was made
+    // earlier. The values change as the list closes holes; their order does not.
+    std::size_t creationRank() const { return registryIndex_; }
+
   private:
     friend class World;
     friend class Lifecycle;

@@ -72,9 +72,11 @@ void Lifecycle::EndConstruction() {
     std::vector<GameObject*> built;
     built.swap(constructing_);
     for (GameObject* go : built) go->constructing_ = false;
-    for (GameObject* go : built) {
-        if (!go->destroyed_) RefreshActivation(*go);
-    }
+    Walk([&] {
+        for (GameObject* go : built) {
+            if (!go->destroyed_) RefreshActivationWalk(*go);
+        }
+    });
 }
 
 // =================================================================================================
@@ -94,6 +96,10 @@ void Lifecycle::OnComponentEnabledChanged(Component& c) {
 }
 
 void Lifecycle::RefreshActivation(GameObject& root) {
+    Walk([&] { RefreshActivationWalk(root); });
+}
+
+void Lifecycle::RefreshActivationWalk(GameObject& root) {
     if (root.constructing_) return;
     // Snapshot the subtree first: callbacks may re-parent or create objects.
     std::vector<GameObject*> subtree;
@@ -157,6 +163,10 @@ void Lifecycle::RemoveFromLists(Component& c) {
 }
 
 void Lifecycle::RunPendingStarts() {
+    Walk([&] { RunPendingStartsWalk(); });
+}
+
+void Lifecycle::RunPendingStartsWalk() {
     // Start may create components that need starting too; bounded so a runaway chain of
     // creations cannot hang the frame.
     for (int round = 0; round < 16 && !pendingStart_.empty(); ++round) {
@@ -183,14 +193,22 @@ void Lifecycle::Destroy(GameObject& go, bool flushNow) {
     if (go.destroyed_) return;
     MarkDestroyed(go);
     destroyQueue_.push_back(go.id());
-    if (flushNow) FlushDestroyed();
+    if (flushNow) FlushWhenNoWalk();
 }
 
 void Lifecycle::Destroy(Component& c, bool flushNow) {
     if (c.destroying_) return;
     c.destroying_ = true;
     destroyQueue_.push_back(c.id());
-    if (flushNow) FlushDestroyed();
+    if (flushNow) FlushWhenNoWalk();
+}
+
+void Lifecycle::FlushWhenNoWalk() {
+    if (walkDepth_ > 0) {
+        flushWanted_ = true;
+    } else {
+        FlushDestroyed();
+    }
 }
 
 void Lifecycle::DestroyLater(ObjectId target, double when) {
@@ -273,20 +291,30 @@ void Lifecycle::DestroyNow(GameObject& go) {
 }
 
 void Lifecycle::FlushDestroyed() {
-    // Destruction callbacks may destroy more; loop until the queue stays empty.
-    while (!destroyQueue_.empty()) {
-        std::vector<ObjectId> queue;
-        queue.swap(destroyQueue_);
-        for (ObjectId id : queue) {
-            Object* o = Object::Find(id);
-            if (!o) continue;
-            if (auto* go = dynamic_cast<GameObject*>(o)) {
-                DestroyNow(*go);
-            } else if (auto* c = dynamic_cast<Component*>(o)) {
-                DestroyComponentNow(*c);
+    flushWanted_ = false;
+    // Destruction callbacks may destroy more; loop until the queue stays empty. The loop is a
+    // walk of its own, so what they destroy joins the queue instead of being freed under it.
+    ++walkDepth_;
+    try {
+        while (!destroyQueue_.empty()) {
+            std::vector<ObjectId> queue;
+            queue.swap(destroyQueue_);
+            for (ObjectId id : queue) {
+                Object* o = Object::Find(id);
+                if (!o) continue;
+                if (auto* go = dynamic_cast<GameObject*>(o)) {
+                    DestroyNow(*go);
+                } else if (auto* c = dynamic_cast<Component*>(o)) {
+                    DestroyComponentNow(*c);
+                }
             }
         }
+    } catch (...) {
+        --walkDepth_;
+        throw;
     }
+    --walkDepth_;
+    flushWanted_ = false;
     objects_.Compact();
     phases_.Compact();
     // The start list keeps holes of components switched off before they started.

@@ -5,7 +5,7 @@
 //
 // Costs: switching a component on or off and destroying an object are O(1) apart from its own
 // components, children and routines; a phase walk copies its list first (callbacks may change
-// it) and is O(components in the phase).
+// it) and is O(components in the phase). Nothing is freed while a walk runs.
 #include <array>
 #include <cstddef>
 #include <functional>
@@ -67,11 +67,13 @@ class Lifecycle {
     void RunPendingStarts();
     template <class Fn>
     void RunPhase(Phase phase, Fn&& fn) {
-        phases_.Run(phase, std::forward<Fn>(fn));
+        Walk([&] { phases_.Run(phase, fn); });
     }
 
     // ---- destruction -----------------------------------------------------------------------
-    // Marks the object (and its subtree) destroyed and queues it; `flushNow` frees it at once.
+    // Marks the object (and its subtree) destroyed and queues it; `flushNow` frees it at once,
+    // or, while a walk over objects or components is running (activation, construction, starts,
+    // a phase, a flush), as soon as the outermost walk ends: walks hold plain pointers.
     void Destroy(GameObject& go, bool flushNow);
     void Destroy(Component& c, bool flushNow);
     void DestroyLater(ObjectId target, double when);
@@ -82,6 +84,21 @@ class Lifecycle {
     void StopRoutinesOf(const GameObject& go);
 
   private:
+    // Runs fn as a walk (see Destroy); an exception leaves the walk too, without flushing.
+    template <class Fn>
+    void Walk(Fn&& fn) {
+        ++walkDepth_;
+        try {
+            fn();
+        } catch (...) {
+            --walkDepth_;
+            throw;
+        }
+        if (--walkDepth_ == 0 && flushWanted_) FlushDestroyed();
+    }
+    void RefreshActivationWalk(GameObject& root);
+    void RunPendingStartsWalk();
+    void FlushWhenNoWalk();
     void SetOn(Component& c, bool on);
     void AddToLists(Component& c);
     void RemoveFromLists(Component& c);
@@ -103,6 +120,8 @@ class Lifecycle {
     std::vector<GameObject*> constructing_;
     int constructionDepth_ = 0;
     std::vector<ObjectId> destroyQueue_;
+    int walkDepth_ = 0;
+    bool flushWanted_ = false;  // a flush asked for during a walk
     std::vector<Delayed> delayed_;
 };
 

@@ -7,30 +7,67 @@
 
 namespace engine {
 
-Mat4 Transform::localToWorldMatrix() const {
-    Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                 glm::scale(Mat4(1.0f), localScale_);
-    return parent_ ? parent_->localToWorldMatrix() * local : local;
+void Transform::Invalidate() {
+    if (worldDirty_) return;
+    worldDirty_ = true;
+    matrixDirty_ = true;
+    ++worldVersion_;
+    for (Transform* c : children_) c->Invalidate();
+}
+
+void Transform::UpdateWorld() const {
+    if (!worldDirty_) return;
+    // The same expressions, in the same order, as walking the parent chain on every read.
+    if (parent_) {
+        parent_->UpdateMatrix();
+        worldPosition_ = Vec3(parent_->world_ * Vec4(localPosition_, 1.0f));
+        worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
+        worldScale_ = parent_->worldScale_ * localScale_;
+    } else {
+        worldPosition_ = localPosition_;
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+    }
+    worldDirty_ = false;
+}
+
+void Transform::UpdateMatrix() const {
+    UpdateWorld();
+    if (!matrixDirty_) return;
+    const Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                       glm::scale(Mat4(1.0f), localScale_);
+    if (parent_) {
+        parent_->UpdateMatrix();
+        world_ = parent_->world_ * local;
+    } else {
+        world_ = local;
+    }
+    matrixDirty_ = false;
 }
 
 Vec3 Transform::position() const {
-    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+    UpdateWorld();
+    return worldPosition_;
 }
 
 void Transform::SetPosition(const Vec3& p) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    Invalidate();
 }
 
 Quat Transform::rotation() const {
-    return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+    UpdateWorld();
+    return worldRotation_;
 }
 
 void Transform::SetRotation(const Quat& q) {
     localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+    Invalidate();
 }
 
 Vec3 Transform::lossyScale() const {
-    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+    UpdateWorld();
+    return worldScale_;
 }
 
 Vec3 Transform::TransformPoint(const Vec3& local) const {
@@ -85,6 +122,7 @@ void Transform::DetachFromParent() {
     const auto it = std::find(siblings.rbegin(), siblings.rend(), this);
     if (it != siblings.rend()) siblings.erase(std::next(it).base());
     parent_ = nullptr;
+    Invalidate();
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
@@ -99,12 +137,14 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     DetachFromParent();
     parent_ = newParent;
     if (parent_) parent_->children_.push_back(this);
+    Invalidate();
     if (worldPositionStays) {
         SetPosition(wp);
         SetRotation(wr);
         const Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1.0f);
         localScale_ = Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
                            ps.z != 0 ? ws.z / ps.z : ws.z);
+        Invalidate();
     }
     gameObject().OnParentChanged();
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Position, rotation and scale of a game object, local to its parent, and the object tree.
-// World values are computed on demand from the parent chain (trees are shallow).
+// World values are computed when first asked for after a change and kept until the next change
+// of this transform or of one above it; they are exactly what the parent chain gives.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -22,13 +24,25 @@ class Transform final : public Object {
 
     // Local placement relative to the parent.
     const Vec3& localPosition() const { return localPosition_; }
-    void SetLocalPosition(const Vec3& p) { localPosition_ = p; }
+    void SetLocalPosition(const Vec3& p) {
+        localPosition_ = p;
+        Invalidate();
+    }
     const Quat& localRotation() const { return localRotation_; }
-    void SetLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
+    void SetLocalRotation(const Quat& q) {
+        localRotation_ = glm::normalize(q);
+        Invalidate();
+    }
     const Vec3& localScale() const { return localScale_; }
-    void SetLocalScale(const Vec3& s) { localScale_ = s; }
+    void SetLocalScale(const Vec3& s) {
+        localScale_ = s;
+        Invalidate();
+    }
     Vec3 localEulerAngles() const { return QuatToEuler(localRotation_); }
-    void SetLocalEulerAngles(const Vec3& e) { localRotation_ = EulerToQuat(e); }
+    void SetLocalEulerAngles(const Vec3& e) {
+        localRotation_ = EulerToQuat(e);
+        Invalidate();
+    }
 
     // World placement.
     Vec3 position() const;
@@ -43,8 +57,15 @@ class Transform final : public Object {
     Vec3 right() const { return Right(rotation()); }
     Vec3 up() const { return Up(rotation()); }
 
-    Mat4 localToWorldMatrix() const;
+    Mat4 localToWorldMatrix() const {
+        UpdateMatrix();
+        return world_;
+    }
     Mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+
+    // Changes whenever the world placement may have changed (a change of this transform, of one
+    // above it, or of the parent); equal values mean the world placement is the same as it was.
+    std::uint64_t worldVersion() const { return worldVersion_; }
 
     Vec3 TransformPoint(const Vec3& local) const;
     Vec3 InverseTransformPoint(const Vec3& world) const;
@@ -80,6 +101,13 @@ class Transform final : public Object {
     friend class Lifecycle;
     // O(1) for the last child (destruction takes children from the back).
     void DetachFromParent();
+    // The world values of this transform and everything below it are out of date. A transform
+    // whose world values are out of date has all of its descendants out of date too, so the
+    // walk stops there.
+    void Invalidate();
+    // Position, rotation and scale; the matrix on its own, as many readers need only those.
+    void UpdateWorld() const;
+    void UpdateMatrix() const;
 
     GameObject* owner_;
     Transform* parent_ = nullptr;
@@ -87,6 +115,14 @@ class Transform final : public Object {
     Vec3 localPosition_{0, 0, 0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};
+    // World values, valid while !worldDirty_ (the matrix while !matrixDirty_).
+    mutable Mat4 world_{1.0f};
+    mutable Quat worldRotation_{1, 0, 0, 0};
+    mutable Vec3 worldPosition_{0, 0, 0};
+    mutable Vec3 worldScale_{1, 1, 1};
+    mutable bool worldDirty_ = true;
+    mutable bool matrixDirty_ = true;  // set whenever worldDirty_ is
+    std::uint64_t worldVersion_ = 0;
 };
 
 }  // namespace engine

@@ -136,6 +136,7 @@ GameObject& World::Clone(GameObject& original, Transform* parent) {
         dst.transform_.localPosition_ = src.transform_.localPosition_;
         dst.transform_.localRotation_ = src.transform_.localRotation_;
         dst.transform_.localScale_ = src.transform_.localScale_;
+        dst.transform_.Invalidate();
         map.Add(src, dst);
         map.Add(src.transform_, dst.transform_);
         pairs.emplace_back(&src, &dst);

@@ -18,13 +18,14 @@ std::vector<Ref<Canvas>>& Registry() {
     return list;
 }
 
-// Sibling indices from the root down; the root's index is its place among the world's roots.
-std::vector<int> HierarchyPath(const GameObject& go, const std::vector<GameObject*>& roots) {
-    std::vector<int> path;
+// The root's place among the world's roots (they are in creation order), then sibling indices
+// down to the object.
+std::vector<std::size_t> HierarchyPath(const GameObject& go) {
+    std::vector<std::size_t> path;
     const Transform* t = &go.transform();
-    for (; t->parent(); t = t->parent()) path.push_back(t->GetSiblingIndex());
-    const auto it = std::find(roots.begin(), roots.end(), &t->gameObject());
-    path.push_back(static_cast<int>(it - roots.begin()));
+    for (; t->parent(); t = t->parent())
+        path.push_back(static_cast<std::size_t>(t->GetSiblingIndex()));
+    path.push_back(t->gameObject().creationRank());
     std::reverse(path.begin(), path.end());
     return path;
 }
@@ -91,11 +92,9 @@ std::vector<Canvas*> Canvas::RootCanvasesInDrawOrder() {
         if (c && c->isActiveAndEnabled() && c->isRootCanvas()) out.push_back(c);
     }
     if (out.size() < 2) return out;
-    std::vector<GameObject*> roots;
-    if (World::HasCurrent()) roots = World::Current().RootObjects();
-    std::vector<std::pair<Canvas*, std::vector<int>>> keyed;
+    std::vector<std::pair<Canvas*, std::vector<std::size_t>>> keyed;
     keyed.reserve(out.size());
-    for (Canvas* c : out) keyed.emplace_back(c, HierarchyPath(c->gameObject(), roots));
+    for (Canvas* c : out) keyed.emplace_back(c, HierarchyPath(c->gameObject()));
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
         if (a.first->sortingOrder != b.first->sortingOrder)
             return a.first->sortingOrder < b.first->sortingOrder;

@@ -16,34 +16,57 @@ namespace {
 
 // Visits active objects under the enabled root canvases in draw order (parents first) with the
 // canvas-group state in force there. Each rectangle is synced before its object is visited.
-// Children are walked from a snapshot, so a visit may change the tree.
+// Children are walked from a snapshot, so a visit may change the tree. A visit may change the
+// rectangles of its object's children (layouts do), not those of the object or above it: each
+// object's rectangle is taken once its visit is done and handed down to its children.
 template <class Fn>
 void WalkUi(Fn&& visit) {
+    struct Item {
+        GameObject* go;
+        GroupState state;
+        bool parentHasRect;
+        Rect parentRect;
+    };
+    static thread_local std::vector<Item> pool;
+    // Walks may nest (a visit may ask for laid-out rectangles): each takes its own stack.
+    std::vector<Item> stack;
+    stack.swap(pool);
     for (Canvas* canvas : Canvas::RootCanvasesInDrawOrder()) {
-        struct Item {
-            GameObject* go;
-            GroupState state;
-        };
-        std::vector<Item> stack{{&canvas->gameObject(), GroupState{}}};
+        stack.clear();
+        stack.push_back({&canvas->gameObject(), GroupState{}, false, Rect{}});
         while (!stack.empty()) {
-            Item it = stack.back();
+            const Item it = stack.back();
             stack.pop_back();
             GameObject& go = *it.go;
-            if (&go != &canvas->gameObject()) {
+            const bool root = &go == &canvas->gameObject();
+            if (!root) {
                 // A switched-off nested canvas hides its part of the tree.
                 if (const Canvas* nested = go.GetComponent<Canvas>(); nested && !nested->enabled())
                     continue;
             }
             const GroupState state = ApplyGroups(go, it.state);
-            if (const RectTransform* rt = go.GetComponent<RectTransform>()) rt->SyncSelf();
+            const RectTransform* rt = go.GetComponent<RectTransform>();
+            if (rt) {
+                if (root) {
+                    rt->SyncSelf();
+                } else {
+                    rt->SyncSelfUnder(it.parentHasRect ? &it.parentRect : nullptr);
+                }
+            }
             visit(go, *canvas, state);
+            Rect own{};
+            if (rt)
+                own =
+                    root ? rt->rect() : rt->RectUnder(it.parentHasRect ? &it.parentRect : nullptr);
             const auto& kids = go.transform().children();
             for (auto k = kids.rbegin(); k != kids.rend(); ++k) {
                 GameObject& child = (*k)->gameObject();
-                if (child.activeSelf()) stack.push_back({&child, state});
+                if (child.activeSelf()) stack.push_back({&child, state, rt != nullptr, own});
             }
         }
     }
+    stack.clear();
+    if (stack.capacity() > pool.capacity()) stack.swap(pool);
 }
 
 // Calls every active, enabled Handler component on `go` itself (not its parents).
@@ -80,15 +103,20 @@ std::vector<UiElement> CollectUi() {
 }
 
 void EventSystem::UpdateLayouts() {
-    WalkUi([](GameObject& go, Canvas&, const GroupState&) {
-        for (LayoutGroup* l : go.GetComponents<LayoutGroup>()) {
-            if (l->isActiveAndEnabled()) l->ApplyLayout();
-        }
-    });
+    WalkUi([](GameObject& go, Canvas&, const GroupState&) { ApplyLayouts(go); });
 }
 
-void EventSystem::RefreshSelectables() {
+void EventSystem::ApplyLayouts(GameObject& go) {
+    for (LayoutGroup* l : go.GetComponents<LayoutGroup>()) {
+        if (l->isActiveAndEnabled()) l->ApplyLayout();
+    }
+}
+
+void EventSystem::UpdateLayoutsAndSelectables() {
+    // One walk: a selectable's look (a tint) changes no layout, and a layout only moves the
+    // children of its object, which the walk reaches afterwards.
     WalkUi([](GameObject& go, Canvas&, const GroupState&) {
+        ApplyLayouts(go);
         for (Selectable* s : go.GetComponents<Selectable>()) {
             if (s->isActiveAndEnabled()) s->UpdateVisualState();
         }
@@ -134,8 +162,7 @@ void EventSystem::BeforeUpdate() {
 }
 
 void EventSystem::AfterLateUpdate() {
-    UpdateLayouts();
-    RefreshSelectables();
+    UpdateLayoutsAndSelectables();
 }
 
 void EventSystem::ProcessPress(Vec2 pos) {

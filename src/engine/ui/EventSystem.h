@@ -108,7 +108,8 @@ class EventSystem : public EngineSystem {
     void ProcessPress(Vec2 pos);
     void ProcessMove(Vec2 pos);
     void ProcessRelease(Vec2 pos);
-    void RefreshSelectables();
+    static void ApplyLayouts(GameObject& go);
+    static void UpdateLayoutsAndSelectables();
 
     Ref<GameObject> pressed_;
     Ref<GameObject> dragTarget_;

@@ -24,33 +24,36 @@ RectTransform* RectTransform::parentRect() const {
 }
 
 Rect RectTransform::rect() const {
-    Vec2 size;
-    Vec2 piv = pivot;
     if (const Canvas* c = DrivingCanvas(*this)) {
-        size = c->size();
-        piv = {0.5f, 0.5f};
-    } else {
-        const RectTransform* p = parentRect();
-        const Vec2 parentSize = p ? p->size() : Vec2(0.0f);
-        size = parentSize * (anchorMax - anchorMin) + sizeDelta;
+        const Vec2 size = c->size();
+        return {-0.5f * size.x, -0.5f * size.y, size.x, size.y};
     }
-    return {-piv.x * size.x, -piv.y * size.y, size.x, size.y};
+    const RectTransform* p = parentRect();
+    if (!p) return RectUnder(nullptr);
+    const Rect pr = p->rect();
+    return RectUnder(&pr);
 }
 
-Vec2 RectTransform::AnchorReference(const RectTransform* parent) const {
-    if (!parent) return {0.0f, 0.0f};
-    const Rect pr = parent->rect();
+Rect RectTransform::RectUnder(const Rect* parentRect) const {
+    const Vec2 parentSize = parentRect ? parentRect->size() : Vec2(0.0f);
+    const Vec2 size = parentSize * (anchorMax - anchorMin) + sizeDelta;
+    return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+}
+
+Vec2 RectTransform::AnchorReference(const Rect* parentRect) const {
+    if (!parentRect) return {0.0f, 0.0f};
+    const Rect& pr = *parentRect;
     const Vec2 lo = pr.min() + pr.size() * anchorMin;
     const Vec2 hi = pr.min() + pr.size() * anchorMax;
     return lo + (hi - lo) * pivot;
 }
 
 void RectTransform::SyncSelf() const {
-    auto& self = const_cast<RectTransform&>(*this);
-    Transform& tr = transform();
-    const Vec3 lp = tr.localPosition();
     if (const Canvas* c = DrivingCanvas(*this)) {
         // The screen places a root canvas; nothing else may move it.
+        auto& self = const_cast<RectTransform&>(*this);
+        Transform& tr = transform();
+        const Vec3 lp = tr.localPosition();
         const Vec2 screen(static_cast<float>(Screen::width()),
                           static_cast<float>(Screen::height()));
         const float s = c->scaleFactor();
@@ -66,9 +69,19 @@ void RectTransform::SyncSelf() const {
         synced_ = true;
         return;
     }
+    const RectTransform* p = parentRect();
+    if (!p) return SyncSelfUnder(nullptr);
+    const Rect pr = p->rect();
+    SyncSelfUnder(&pr);
+}
+
+void RectTransform::SyncSelfUnder(const Rect* parentRect) const {
+    auto& self = const_cast<RectTransform&>(*this);
+    Transform& tr = transform();
+    const Vec3 lp = tr.localPosition();
     const Transform* parentTr = tr.parent();
     const ObjectId parentId = parentTr ? parentTr->id() : ObjectId{};
-    const Vec2 ref = AnchorReference(parentRect());
+    const Vec2 ref = AnchorReference(parentRect);
     const Vec2 local(lp.x, lp.y);
     if (synced_ && local != lastLocal_ && anchoredPosition == lastAnchored_) {
         // Someone moved the Transform (a tween, a re-parent keeping the world place).

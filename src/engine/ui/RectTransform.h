@@ -54,6 +54,10 @@ class RectTransform : public Component {
     void Sync() const;
     // The same for this object alone, trusting that the parents are in line already (tree walks).
     void SyncSelf() const;
+    // SyncSelf and rect() for a walk down the tree that carries each parent's rectangle
+    // (nullptr: the parent has none) and has passed the root canvas already.
+    void SyncSelfUnder(const Rect* parentRect) const;
+    Rect RectUnder(const Rect* parentRect) const;
 
     // The nearest enabled canvas at or above this object, and the root one above all.
     Canvas* canvas() const;
@@ -63,7 +67,7 @@ class RectTransform : public Component {
     RectTransform* parentRect() const;
 
   private:
-    Vec2 AnchorReference(const RectTransform* parent) const;
+    Vec2 AnchorReference(const Rect* parentRect) const;
 
     mutable bool synced_ = false;
     mutable Vec2 lastLocal_{0, 0};

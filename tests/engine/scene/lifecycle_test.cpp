@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 #include "engine/scene/Templates.h"
 #include "support/EngineFixture.h"
 
@@ -164,6 +166,91 @@ TEST_F(LifecycleTest, DestroyDisablesBeforeDestroying) {
     journal.clear();
     engine::Destroy(r);
     EXPECT_THAT(journal, ElementsAre("solo.OnDisable", "solo.OnDestroy"));
+}
+
+// Outside a frame destruction frees at once, but not under a walk that is still running: a
+// callback that destroys an object the walk has yet to reach (or the walk's own root) has it
+// freed when the walk ends, and every dying component hears OnDestroy once.
+TEST_F(LifecycleTest, DestroyFromACallbackWaitsForTheWalk) {
+    struct Destroyer : Recorder {
+        Destroyer(std::vector<std::string>* j, engine::GameObject* t, bool onEnable)
+            : Recorder(j, "a"), target(*t), inEnable(onEnable) {}
+        void Awake() override {
+            Recorder::Awake();
+            if (armed && !inEnable) Hit();
+        }
+        void OnEnable() override {
+            Recorder::OnEnable();
+            if (armed && inEnable) Hit();
+        }
+        void OnDisable() override {
+            Recorder::OnDisable();
+            if (armed && inEnable) Hit();
+        }
+        void Hit() {
+            armed = false;
+            if (target) engine::Destroy(*target.get());
+        }
+        engine::Ref<engine::GameObject> target;
+        bool inEnable;
+        bool armed = false;
+    };
+    struct Tree {
+        engine::GameObject* root;
+        engine::GameObject* a;
+        engine::GameObject* b;
+    };
+    const auto build = [&](bool batch) {
+        if (batch) world().BeginConstruction();
+        auto& root = engine::GameObject::Create("root");
+        auto& a = engine::GameObject::Create("a", &root.transform());
+        auto& b = engine::GameObject::Create("b", &root.transform());
+        b.AddComponent<Recorder>(&journal, "b");
+        engine::GameObject::Create("b.child", &b.transform())
+            .AddComponent<Recorder>(&journal, "bc");
+        return Tree{&root, &a, &b};
+    };
+
+    {  // Switching the tree off: a's OnDisable destroys its sibling b, met later by the walk.
+        const Tree t = build(false);
+        auto& d = t.a->AddComponent<Destroyer>(&journal, t.b, true);
+        engine::Ref<engine::GameObject> b(*t.b);
+        journal.clear();
+        d.armed = true;
+        t.root->SetActive(false);
+        EXPECT_FALSE(b);
+        EXPECT_THAT(journal, ElementsAre("a.OnDisable", "b.OnDisable", "bc.OnDisable",
+                                         "bc.OnDestroy", "b.OnDestroy"));
+        engine::Destroy(*t.root);
+    }
+    {  // Switching it on again: a's OnEnable destroys the walk's root, a's own object with it.
+        const Tree t = build(false);
+        auto& d = t.a->AddComponent<Destroyer>(&journal, t.root, true);
+        engine::Ref<engine::GameObject> root(*t.root), a(*t.a), b(*t.b);
+        t.root->SetActive(false);
+        journal.clear();
+        d.armed = true;
+        t.root->SetActive(true);
+        EXPECT_FALSE(root);
+        EXPECT_FALSE(a);
+        EXPECT_FALSE(b);
+        EXPECT_THAT(journal, ElementsAre("a.OnEnable", "b.OnEnable", "bc.OnEnable", "bc.OnDisable",
+                                         "bc.OnDestroy", "b.OnDisable", "b.OnDestroy",
+                                         "a.OnDisable", "a.OnDestroy"));
+    }
+    {  // A construction batch waking up: a's Awake destroys b, built in the same batch.
+        journal.clear();
+        const Tree t = build(true);
+        auto& d = t.a->AddComponent<Destroyer>(&journal, t.b, false);
+        d.armed = true;
+        engine::Ref<engine::GameObject> b(*t.b);
+        world().EndConstruction();
+        EXPECT_FALSE(b);
+        EXPECT_EQ(std::count(journal.begin(), journal.end(), "b.OnDestroy"), 1);
+        EXPECT_EQ(std::count(journal.begin(), journal.end(), "bc.OnDestroy"), 1);
+        engine::Destroy(*t.root);
+    }
+    Frames(2);  // nothing left over breaks a frame
 }
 
 TEST_F(LifecycleTest, DelayedDestroyWaitsScaledTime) {

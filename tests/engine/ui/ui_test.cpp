@@ -476,6 +476,57 @@ TEST_F(UiTest, GridLayoutPlacesChildrenRowByRow) {
     ExpectRect(cells[0]->screenRect(), 340 + (400 - used) / 2, 1160 - 50, 100, 50);
 }
 
+// The walk hands each rectangle down to the children instead of asking up the tree: through
+// stretched and anchored panels, a layout resizing its cells, a nested canvas and a plain object
+// between two rectangles, every object ends exactly where syncing it alone puts it.
+TEST_F(UiTest, LayoutWalkPlacesEveryObjectAsSyncingItAloneDoes) {
+    GameObject* parent = canvasGo;
+    std::vector<GameObject*> all;
+    for (int depth = 0; depth < 6; ++depth) {
+        GameObject& panel = CreateUiObject("Panel" + std::to_string(depth), &parent->transform());
+        RectTransform& rt = RectOf(panel);
+        rt.anchorMin = {0.1f * static_cast<float>(depth % 3), 0.05f};
+        rt.anchorMax = {0.9f, 1.0f - 0.07f * static_cast<float>(depth)};
+        rt.pivot = {0.3f, 0.7f};
+        rt.sizeDelta = {-12.5f, 7.25f};
+        rt.anchoredPosition = {3.5f * static_cast<float>(depth), -1.75f};
+        all.push_back(&panel);
+        if (depth == 2) panel.AddComponent<Canvas>();
+        if (depth == 3) {
+            GameObject& plain = GameObject::Create("Plain", &panel.transform());
+            GameObject& under = CreateUiObject("UnderPlain", &plain.transform());
+            RectOf(under).sizeDelta = {40, 30};
+            all.push_back(&under);
+        }
+        parent = &panel;
+    }
+    GridLayoutGroup& layout = parent->AddComponent<GridLayoutGroup>();
+    layout.cellSize = {33.3f, 21.7f};
+    layout.spacing = {4, 3};
+    for (int i = 0; i < 4; ++i) {
+        GameObject& cell = CreateUiObject("Cell" + std::to_string(i), &parent->transform());
+        GameObject& inner = CreateUiObject("Inner" + std::to_string(i), &cell.transform());
+        RectTransform& in = RectOf(inner);
+        in.anchorMin = {0.25f, 0.0f};
+        in.anchorMax = {1.0f, 0.5f};
+        in.anchoredPosition = {1.5f, 2.5f};
+        in.sizeDelta = {0.0f, 0.0f};
+        all.push_back(&cell);
+        all.push_back(&inner);
+    }
+    EventSystem::UpdateLayouts();
+    for (GameObject* go : all) {
+        SCOPED_TRACE(go->name);
+        const Vec3 walked = go->transform().localPosition();
+        const Rect rect = RectOf(*go).rect();
+        RectOf(*go).Sync();
+        EXPECT_EQ(go->transform().localPosition(), walked);
+        EXPECT_EQ(RectOf(*go).rect(), rect);
+    }
+    // The cells took the layout's size, and the inner objects were placed inside that size.
+    EXPECT_EQ(RectOf(*all.back()).rect().width, 0.75f * 33.3f);
+}
+
 TEST(RichText, ColourTagsBecomeRunsAndStrayTagsStayLiteral) {
     const Color base = Color::White();
     const Color yellow = Color::Hex(0xfff000);

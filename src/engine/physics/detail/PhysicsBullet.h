@@ -60,11 +60,16 @@ struct ColliderProxy {
     Quat stepRotation{1, 0, 0, 0};
     Vec3 stepScale{1, 1, 1};
     Vec3 velocity{0, 0, 0};  // measured over the last step
-    bool fresh = true;       // not stepped yet
-    bool moving = false;     // moved before the last step
-    bool rejoined = false;   // taken out and put back since the last step (counts as moved)
-    int layer = 0;           // of its object when last filtered
-    std::size_t slot = 0;    // index in WorldState::colliders
+    // The transform's world version when last pushed and at the last step: an unchanged
+    // version means an unchanged placement, which is not read again.
+    std::uint64_t pushedVersion = kNoVersion;
+    std::uint64_t stepVersion = kNoVersion;
+    static constexpr std::uint64_t kNoVersion = ~std::uint64_t{0};
+    bool fresh = true;      // not stepped yet
+    bool moving = false;    // moved before the last step
+    bool rejoined = false;  // taken out and put back since the last step (counts as moved)
+    int layer = 0;          // of its object when last filtered
+    std::size_t slot = 0;   // index in WorldState::colliders
 };
 
 // The motion state owns the btRigidBody and its shapes. Bullet hands it the new placement at the
@@ -159,9 +164,36 @@ struct PairFilter final : btOverlapFilterCallback {
     std::array<unsigned, 32> ignore{};
 };
 
+// Bullet's dispatcher without the pairs of two resting objects. Bullet would sort those in with
+// the others and then leave them alone (neither object needs collision), so the pairs that are
+// left are handled in Bullet's own deterministic order and every contact comes out the same.
+class Dispatcher final : public btCollisionDispatcher {
+  public:
+    using btCollisionDispatcher::btCollisionDispatcher;
+    void dispatchAllCollisionPairs(btOverlappingPairCache* pairCache, const btDispatcherInfo& info,
+                                   btDispatcher* dispatcher) override;
+    // False: Bullet's own pass over every pair (tests compare the two).
+    bool skipRestingPairs = true;
+
+  private:
+    struct Entry {
+        int uid0, uid1, index;
+    };
+    std::vector<Entry> awake_;  // reused from step to step
+};
+
+// A manifold that touches, with the colliders it belongs to.
+struct Touch {
+    PairKey key;
+    Collider* c0 = nullptr;
+    Collider* c1 = nullptr;
+    const btPersistentManifold* manifold = nullptr;
+    bool trigger = false;
+};
+
 struct WorldState {
     btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher{&configuration};
+    Dispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     PairFilter filter;
@@ -170,7 +202,12 @@ struct WorldState {
     std::vector<Collider*> colliders;  // standalone, registered
     std::vector<Rigidbody*> bodies;    // registered
     std::vector<Pair> pairs;           // touching after the last step, sorted by key
-    bool bodyBoxesStale = false;       // bodies moved by the last step, boxes not yet updated
+    // The touches of the last step in manifold order; the same list again means the same pairs.
+    std::vector<Pair> lastTouches;
+    bool pairsEdited = false;     // pairs changed since the last step other than by a step
+    std::vector<Touch> touches;   // scratch of each step
+    std::vector<Pair> nextPairs;  // scratch of each step
+    bool bodyBoxesStale = false;  // bodies moved by the last step, boxes not yet updated
     bool stepping = false;
     bool warnedReentry = false;
 };

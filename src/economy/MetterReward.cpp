@@ -1,0 +1,101 @@
+#include "economy/MetterReward.h"
+
+#include <cmath>
+
+#include "core/NumberText.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/base/Time.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Graphic.h"
+#include "fight/BarManager.h"
+#include "fight/SkillButtonsRobort.h"
+
+void MetterReward::OnEnable() {
+    if (IsMidPathDial()) {
+        StartRotationMidPath();
+    } else {
+        startRot = true;
+    }
+}
+
+void MetterReward::StartRotation() {
+    startRot = true;
+}
+
+void MetterReward::StartRotationMidPath() {
+    startRot = true;
+    currentPos_ = engine::Random::Range(leftValue, rightValue);
+    if (engine::Transform* wedge = missObjParent.get())
+        wedge->SetLocalEulerAngles({0.0f, 0.0f, static_cast<float>(currentPos_)});
+}
+
+float MetterReward::PingPong01(float time) {
+    const float m = std::fmod(std::max(time, 0.0f), 2.0f);
+    return 1.0f - std::fabs(m - 1.0f);
+}
+
+void MetterReward::Update() {
+    if (!startRot) return;
+    const float p = PingPong01(engine::Time::time());
+    if (SkillButtonsRobort* button = skillButtonsRobort.get()) {
+        if (engine::Transform* arrow = NeedleArrow.get()) {
+            engine::Vec3 local = arrow->localPosition();
+            local.x = leftSideMaxAngleEnd + (rightSideMaxAngleEnd - leftSideMaxAngleEnd) * p;
+            arrow->SetLocalPosition(local);
+        }
+        if (engine::ui::Text* label = variableText.get()) {
+            if (const BarManager* segment = button->SegmentUnderArrow()) {
+                label->text = "Damage : " +
+                              MyCurrency::text::ShortestFloat(segment->damagePerc / 10.0f *
+                                                              button->damageForSkill) +
+                              " pt";
+            }
+        }
+    } else if (IsMidPathDial()) {
+        if (engine::Transform* needle = Needle.get())
+            needle->SetLocalEulerAngles({0.0f, 0.0f, p * 180.0f - 90.0f});
+    }
+}
+
+bool MetterReward::IsMidPathDial() const {
+    return static_cast<bool>(midPathRobotButtonManager);
+}
+
+bool MetterReward::IsBetween(float testValue, float bound1, float bound2) {
+    return testValue >= std::min(bound1, bound2) && testValue <= std::max(bound1, bound2);
+}
+
+float MetterReward::GetReward() {
+    if (IsMidPathDial()) {
+        startRot = false;
+        float t = 0.0f;
+        if (engine::Transform* needle = Needle.get()) {
+            t = std::fmod(needle->localEulerAngles().z, 360.0f);
+            if (t < 0.0f) t += 360.0f;
+        }
+        if (currentPos_ < 0) {
+            currentPos_ = -currentPos_;
+            t = std::fabs(360.0f - t);
+        }
+        const float at = static_cast<float>(currentPos_);
+        return IsBetween(t, at - 10.0f, at + 10.0f) ? 0.0f : 50.0f;
+    }
+    if (skillButtonsRobort) {
+        startRot = false;
+        const float x = NeedleArrow ? NeedleArrow->localPosition().x : 0.0f;
+        engine::Log::Info("Meter arrow at " + MyCurrency::text::ShortestFloat(x));
+        return x;
+    }
+    return 0.0f;
+}
+
+void MetterReward::OnCloned(const engine::CloneMap& map) {
+    missObjParent = map.Map(missObjParent);
+    Needle = map.Map(Needle);
+    NeedleArrow = map.Map(NeedleArrow);
+    skillButtonsRobort = map.Map(skillButtonsRobort);
+    midPathRobotButtonManager = map.Map(midPathRobotButtonManager);
+    variableText = map.Map(variableText);
+}

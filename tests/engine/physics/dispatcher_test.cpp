@@ -1,0 +1,121 @@
+// The physics world's dispatcher leaves out the pairs of two resting objects; everything Bullet
+// computes must come out bit for bit as with Bullet's own dispatcher, which looks at every pair.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "engine/physics/detail/PhysicsBullet.h"
+
+namespace {
+
+template <class DispatcherType>
+struct BulletWorld {
+    btDefaultCollisionConfiguration configuration;
+    DispatcherType dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    btBoxShape box{btVector3(0.5f, 0.5f, 0.5f)};
+    btBoxShape slab{btVector3(0.5f, 4.0f, 5.0f)};
+    btBoxShape ground{btVector3(50.0f, 0.5f, 50.0f)};
+    std::vector<std::unique_ptr<btCollisionObject>> statics;
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+
+    BulletWorld() {
+        world.getDispatchInfo().m_deterministicOverlappingPairs = true;
+        world.setForceUpdateAllAabbs(false);
+        AddStatic(ground, {0, -0.5f, 0});
+        // Walls that overlap their neighbours and the ground: resting pairs, as along a track.
+        for (int i = 0; i < 12; ++i) {
+            AddStatic(slab, {-6.0f, 4.0f, static_cast<float>(i) * 9.0f});
+            AddStatic(slab, {6.0f, 4.0f, static_cast<float>(i) * 9.0f});
+        }
+        // A settled stack put to sleep, and boxes falling onto it and beside it.
+        for (int i = 0; i < 4; ++i) AddBody({0, 0.5f + static_cast<float>(i), 0}, true);
+        for (int i = 0; i < 6; ++i)
+            AddBody({0.3f * static_cast<float>(i % 3) - 0.3f, 6.0f + 1.5f * static_cast<float>(i),
+                     0.2f * static_cast<float>(i % 2) + 4.0f * static_cast<float>(i % 2)},
+                    false);
+    }
+    ~BulletWorld() {
+        for (auto& b : bodies) world.removeRigidBody(b.get());
+        for (auto& s : statics) world.removeCollisionObject(s.get());
+    }
+    void AddStatic(btCollisionShape& shape, const btVector3& at) {
+        auto o = std::make_unique<btCollisionObject>();
+        o->setCollisionShape(&shape);
+        btTransform t = btTransform::getIdentity();
+        t.setOrigin(at);
+        o->setWorldTransform(t);
+        o->setCollisionFlags(o->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
+        world.addCollisionObject(o.get(), btBroadphaseProxy::DefaultFilter,
+                                 btBroadphaseProxy::AllFilter);
+        o->forceActivationState(ISLAND_SLEEPING);
+        statics.push_back(std::move(o));
+    }
+    void AddBody(const btVector3& at, bool asleep) {
+        btVector3 inertia(0, 0, 0);
+        box.calculateLocalInertia(1.0f, inertia);
+        btTransform t = btTransform::getIdentity();
+        t.setOrigin(at);
+        auto b = std::make_unique<btRigidBody>(
+            btRigidBody::btRigidBodyConstructionInfo(1.0f, nullptr, &box, inertia));
+        b->setWorldTransform(t);
+        world.addRigidBody(b.get());
+        if (asleep) b->forceActivationState(ISLAND_SLEEPING);
+        bodies.push_back(std::move(b));
+    }
+    int RestingPairs() {
+        int n = 0;
+        btBroadphasePairArray& pairs = world.getPairCache()->getOverlappingPairArray();
+        for (int i = 0; i < pairs.size(); ++i) {
+            const auto* o0 = static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
+            const auto* o1 = static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
+            if (!o0->isActive() && !o1->isActive()) ++n;
+        }
+        return n;
+    }
+};
+
+bool SameBits(const btTransform& a, const btTransform& b) {
+    btTransformFloatData x, y;
+    std::memset(&x, 0, sizeof x);
+    std::memset(&y, 0, sizeof y);
+    a.serializeFloat(x);
+    b.serializeFloat(y);
+    return std::memcmp(&x, &y, sizeof x) == 0;
+}
+
+TEST(PhysicsDispatcher, LeavingOutRestingPairsChangesNothingBulletComputes) {
+    BulletWorld<btCollisionDispatcher> reference;
+    BulletWorld<engine::physics_bullet::Dispatcher> ours;
+    int restingSeen = 0;
+    for (int step = 0; step < 240; ++step) {
+        reference.world.stepSimulation(0.02f, 0);
+        ours.world.stepSimulation(0.02f, 0);
+        restingSeen += ours.RestingPairs();
+        ASSERT_EQ(ours.dispatcher.getNumManifolds(), reference.dispatcher.getNumManifolds())
+            << "step " << step;
+        for (int m = 0; m < ours.dispatcher.getNumManifolds(); ++m) {
+            ASSERT_EQ(ours.dispatcher.getManifoldByIndexInternal(m)->getNumContacts(),
+                      reference.dispatcher.getManifoldByIndexInternal(m)->getNumContacts())
+                << "step " << step << " manifold " << m;
+        }
+        for (std::size_t i = 0; i < ours.bodies.size(); ++i) {
+            ASSERT_TRUE(SameBits(ours.bodies[i]->getWorldTransform(),
+                                 reference.bodies[i]->getWorldTransform()))
+                << "step " << step << " body " << i;
+            ASSERT_EQ(ours.bodies[i]->getActivationState(),
+                      reference.bodies[i]->getActivationState())
+                << "step " << step << " body " << i;
+        }
+    }
+    // The walls and the ground rest against each other all along: the shortcut was taken.
+    EXPECT_GT(restingSeen, 240 * 20);
+    // And the falling boxes woke the stack and settled: real contacts were computed.
+    EXPECT_GT(ours.bodies[0]->getWorldTransform().getOrigin().y(), 0.4f);
+}
+
+}  // namespace
