@@ -1,5 +1,6 @@
 #include "autoplay/Strategies.h"
 
+#include "autoplay/FightStrategy.h"
 #include "autoplay/GalleryStrategy.h"
 #include "autoplay/PromptStrategy.h"
 #include "autoplay/RewardMeterStrategy.h"
@@ -23,6 +24,7 @@ std::vector<std::unique_ptr<Strategy>> StandardStrategies(const AutoplaySettings
     std::vector<std::unique_ptr<Strategy>> list;
     list.push_back(std::make_unique<GalleryStrategy>());
     list.push_back(std::make_unique<ShopStrategy>());
+    list.push_back(std::make_unique<FightStrategy>());
     list.push_back(std::make_unique<RewardMeterStrategy>());
     list.push_back(std::make_unique<RunStrategy>());
     list.push_back(std::make_unique<PromptStrategy>());
