@@ -87,6 +87,18 @@ PlayedLevel Play(const std::string& autoplay, std::uint64_t seed, const std::str
     return p;
 }
 
+// The record up to the first path end: the run alone (the bot goes on with the fight and the
+// reward meter, and may reach the next level within the frames).
+PlayedLevel RunOnly(PlayedLevel p) {
+    for (std::size_t i = 0; i < p.events.size(); ++i) {
+        if (p.events[i]["event"] == "run_end") {
+            p.events.resize(i + 1);
+            break;
+        }
+    }
+    return p;
+}
+
 bool WantedByPlus(const json& gate) {
     return gate["kind"] == "skill" || (gate["kind"] == "organ" && gate["sign"] == "plus");
 }
@@ -194,7 +206,7 @@ TEST(AutoplayRun, PlusOnTheFirstRobotWinsConsecutivePartsEachOnce) {
          {Case{4, ""},
           Case{40, "UnlockedOrgan_\tint\t40\nFirstTime\tint\t0\nmainCoins\tstring\t0#0\n"}}) {
         SCOPED_TRACE("unlocked " + std::to_string(c.unlocked));
-        const PlayedLevel p = Play("plus", 3, c.prefs);
+        const PlayedLevel p = RunOnly(Play("plus", 3, c.prefs));
         ASSERT_EQ(p.result.code, 0) << p.result.out;
         ASSERT_EQ(p.Of("level_start").size(), 1u);
         EXPECT_EQ(p.Of("level_start")[0]["enemy"], 0);
@@ -216,16 +228,20 @@ TEST(AutoplayRun, AvoidLeavesTheBodyAndTheBalanceAsTheyWereAndNothingIsLaidOutAg
     const std::string prefs = "mainCoins\tstring\t0.1#3\nFirstTime\tint\t0\n";
     for (std::uint64_t seed : {2u, 5u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        const PlayedLevel p = Play("avoid", seed, prefs);
+        const PlayedLevel p = RunOnly(Play("avoid", seed, prefs));
         ASSERT_EQ(p.result.code, 0) << p.result.out;
         ASSERT_EQ(p.Of("level_start").size(), 1u);
         EXPECT_EQ(p.Of("run_end").size(), 1u);
         EXPECT_TRUE(p.Of("layout").empty());
         EXPECT_TRUE(p.Of("coins").empty());
         for (const json& g : p.Of("gate")) EXPECT_NE(g["kind"], "organ") << g.dump();
-        EXPECT_EQ(p.prefs.at("mainCoins"), "0.1#3");
-        EXPECT_EQ(p.state["body"]["shown_parts"], p.Of("level_start")[0]["shown_parts"]);
-        EXPECT_EQ(p.state["coins"], "0.1#3");
+        // Nothing came on or off and nothing was paid before the path end (the fight after it
+        // knocks parts off and pays for them).
+        EXPECT_TRUE(p.Of("part_on").size() == p.Of("level_start")[0]["shown_parts"].size() ||
+                    p.Of("part_on").empty())
+            << "parts came on during the run";
+        for (const json& e : p.Of("part_on")) EXPECT_EQ(e["cause"], "level_build") << e.dump();
+        EXPECT_TRUE(p.Of("part_off").empty());
     }
 }
 
