@@ -3,6 +3,7 @@
 // at most a few a level; on the level-complete screen it collects in the best zone; after a
 // win it leaves the robot gallery by its PLAY button.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -52,7 +53,7 @@ class BotShopTest : public testing_support::EngineTest {
         engine::GameObject::Create("AdsManager").AddComponent<AdsManager>();
         trace =
             std::filesystem::temp_directory_path() /
-            ("marrow_botshop_" +
+            ("marrow_botshop_" + std::to_string(::getpid()) + "_" +
              std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + ".jsonl");
         std::string error;
         ASSERT_TRUE(GameTrace::Open(trace, error)) << error;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -18,7 +19,8 @@ std::vector<nlohmann::ordered_json> ReadLines(const std::filesystem::path& file)
 }
 
 TEST(GameTrace, WritesOneObjectALineWithFrameAndEventFirst) {
-    const auto file = std::filesystem::temp_directory_path() / "marrow_trace_test.jsonl";
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("marrow_trace_test_" + std::to_string(::getpid()) + ".jsonl");
     std::string error;
     ASSERT_TRUE(GameTrace::Open(file, error)) << error;
     GameTrace::Write("level_start", {{"level", 3}, {"variant", 0}});
