@@ -8,6 +8,7 @@
 #include "core/IdleCurrencyExtension.h"
 #include "core/NumberText.h"
 #include "economy/CoinManager.h"
+#include "economy/LevelEndView.h"
 #include "economy/MetterReward.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/Tween.h"
@@ -34,6 +35,7 @@
 #include "runner/PlayerMovemennt.h"
 #include "track/Bones.h"
 #include "track/CharacterView.h"
+#include "track/EnvironmentData.h"
 
 namespace {
 
@@ -94,6 +96,12 @@ engine::Routine RobotManager::EnableHealthBarsSequence() {
     }
     fightStarted_ = true;
     healthAtStart_ = RobotHealth();
+    // The walk's own objects go off now the fight opens; the arena's fight start hook sits on
+    // them and hands the fight's robot to the level-end view.
+    if (EnvironmentData* env = gm->env_Data.get()) {
+        if (LevelEndView* view = env->levelEndViewInstance.get())
+            SetShown(view->gameObjectsGetOnDuringAnimation, false);
+    }
     if (engine::Camera* cam = ArenaCamera()) {
         for (const auto& burst : finalConfitie) {
             if (engine::ParticleSystem* ps = burst.get())

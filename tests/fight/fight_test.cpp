@@ -12,7 +12,10 @@
 #include "core/Constant.h"
 #include "core/IdleCurrencyExtension.h"
 #include "economy/CoinManager.h"
+#include "economy/LevelEndView.h"
 #include "economy/MetterReward.h"
+#include "engine/animation/BezierPath.h"
+#include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
@@ -26,10 +29,12 @@
 #include "fight/SkillManager.h"
 #include "flow/GameManager.h"
 #include "presentation/UIManager.h"
+#include "runner/PlayerMovemennt.h"
 #include "support/GameLevel.h"
 #include "track/Bones.h"
 #include "track/CharacterView.h"
 #include "track/EnemyPartsHandler.h"
+#include "track/EnvironmentData.h"
 
 namespace {
 
@@ -394,6 +399,40 @@ TEST(SkillBarTest, MeterPingPongsOnceASecond) {
     EXPECT_FLOAT_EQ(MetterReward::PingPong01(2.0f), 0.0f);
     EXPECT_TRUE(MetterReward::IsBetween(5.0f, 10.0f, 0.0f));
     EXPECT_FALSE(MetterReward::IsBetween(10.5f, 0.0f, 10.0f));
+}
+
+}  // namespace
+
+namespace {
+
+// The real path end: the runner a few steps from it with the finger down, then the walk to the
+// robot, whose end opens the fight.
+TEST(ButtonFightTest, TheWalkToTheRobotOpensTheFightAndTheViewTakesItsRobot) {
+    GameLevel level(7, [] { Prepare({}); });
+    level.Frames(30);
+    engine::Input::SetPointer({360.0f, 900.0f});
+    engine::Input::Press();
+    level.Frames(2);
+    PlayerMovemennt& runner = *level.gm().player;
+    ASSERT_NE(runner.path, nullptr);
+    runner.distanceTravelled = runner.path->length() - 3.0f;
+    for (int i = 0; i < 120 && !runner.endPath; ++i) level.Frames(1);
+    engine::Input::Release();
+    ASSERT_TRUE(runner.endPath);
+    LevelEndView& view = *level.gm().env_Data->levelEndViewInstance;
+    ASSERT_TRUE(view.gameObjectsGetOnDuringAnimation->activeSelf());
+    EXPECT_EQ(view.enemy.get(), nullptr);
+
+    for (int i = 0; i < 300 && level.Events("fight_start").empty(); ++i) level.Frames(1);
+    ASSERT_EQ(level.Events("fight_start").size(), 1u);
+    EXPECT_FALSE(view.gameObjectsGetOnDuringAnimation->activeSelf());
+    level.Frames(2);
+    ASSERT_NE(RobotManager::instance->enemy.get(), nullptr);
+    EXPECT_EQ(view.enemy.get(), RobotManager::instance->enemy.get());
+    // No skills from this run: the robot strikes once and the level ends.
+    for (int i = 0; i < 300 && !level.gm().levelComplete; ++i) level.Frames(1);
+    EXPECT_TRUE(level.gm().levelComplete);
+    EXPECT_EQ(level.Events("turn").size(), 1u);
 }
 
 }  // namespace

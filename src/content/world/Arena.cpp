@@ -11,6 +11,7 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Templates.h"
+#include "fight/StartFight.h"
 
 namespace content::world {
 
@@ -98,6 +99,8 @@ GameObject& BuildArena(const char* name, bool jump) {
              {0.8f, 3.0f, 0.8f});
     during.SetActive(false);
     view.gameObjectsGetOnDuringAnimation = during;
+    // Switched off when the fight opens: the view then takes the fight's robot.
+    during.AddComponent<StartFight>();
 
     // The animator waits switched off until the player arrives; the view puts the play
     // style's walk on it when it starts.
