@@ -9,6 +9,7 @@
 #include "content/GameEffects.h"
 #include "content/GameScene.h"
 #include "content/Gates.h"
+#include "content/MidPathEncounter.h"
 #include "content/RewardUi.h"
 #include "content/ShopUi.h"
 #include "content/world/WorldNames.h"
@@ -37,6 +38,7 @@ void RegisterGameContent() {
     RegisterSkillTemplates();
     RegisterEffectTemplates();
     RegisterFightTemplates();
+    RegisterMidPathTemplates();
     engine::World& w = engine::World::Current();
     w.RegisterScene(SceneId::Loading, "Loading", BuildLoadingScene);
     w.RegisterScene(SceneId::Intro, "Intro", BuildIntroScene);

@@ -8,6 +8,7 @@
 #include "content/GameSounds.h"
 #include "content/GameUi.h"
 #include "content/Gates.h"
+#include "content/MidPathEncounter.h"
 #include "content/RewardUi.h"
 #include "content/ShopUi.h"
 #include "content/world/WorldKit.h"
@@ -254,6 +255,9 @@ void BuildGameScene() {
     // The level controller switches the shop on once the level is built.
     shop.SetEnabled(false);
     BuildFightUi(ui, robot, uiManager, shop);
+    // The mid-track robots' panel, the falling skill icon's landing place and their effects.
+    BuildMidPathEncounter(*ui.midPathRobotPanel, *ui.canvas, uiManager,
+                          *effects.GetComponent<EffectManager>());
 
     GameObject& water = world::BuildWater(nullptr);
     water.name = "env_1_Water";

@@ -1,8 +1,10 @@
 #include "economy/MetterReward.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/NumberText.h"
+#include "economy/MeterAngles.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/base/Time.h"
@@ -26,9 +28,12 @@ void MetterReward::StartRotation() {
 
 void MetterReward::StartRotationMidPath() {
     startRot = true;
-    currentPos_ = engine::Random::Range(leftValue, rightValue);
+    currentPos_ = rightValue > leftValue ? engine::Random::Range(leftValue, rightValue) : leftValue;
     if (engine::Transform* wedge = missObjParent.get())
         wedge->SetLocalEulerAngles({0.0f, 0.0f, static_cast<float>(currentPos_)});
+    // The needle starts where the sweep is now, not where it was left last time.
+    if (engine::Transform* needle = Needle.get())
+        needle->SetLocalEulerAngles({0.0f, 0.0f, NeedleAngleAt(engine::Time::timeAsDouble())});
 }
 
 float MetterReward::PingPong01(float time) {
@@ -36,10 +41,14 @@ float MetterReward::PingPong01(float time) {
     return 1.0f - std::fabs(m - 1.0f);
 }
 
+float MetterReward::NeedleAngleAt(double time) {
+    return MeterAngles::PingPong(time) * 180.0f - 90.0f;
+}
+
 void MetterReward::Update() {
     if (!startRot) return;
-    const float p = PingPong01(engine::Time::time());
     if (SkillButtonsRobort* button = skillButtonsRobort.get()) {
+        const float p = PingPong01(engine::Time::time());
         if (engine::Transform* arrow = NeedleArrow.get()) {
             engine::Vec3 local = arrow->localPosition();
             local.x = leftSideMaxAngleEnd + (rightSideMaxAngleEnd - leftSideMaxAngleEnd) * p;
@@ -54,8 +63,9 @@ void MetterReward::Update() {
             }
         }
     } else if (IsMidPathDial()) {
+        // On the double clock, so the needle's next places can be told ahead (the bot does).
         if (engine::Transform* needle = Needle.get())
-            needle->SetLocalEulerAngles({0.0f, 0.0f, p * 180.0f - 90.0f});
+            needle->SetLocalEulerAngles({0.0f, 0.0f, NeedleAngleAt(engine::Time::timeAsDouble())});
     }
 }
 
@@ -67,21 +77,22 @@ bool MetterReward::IsBetween(float testValue, float bound1, float bound2) {
     return testValue >= std::min(bound1, bound2) && testValue <= std::max(bound1, bound2);
 }
 
+float MetterReward::NeedleAngle() const {
+    const engine::Transform* needle = Needle.get();
+    return needle ? MeterAngles::DeltaAngle(0.0f, needle->localEulerAngles().z) : 0.0f;
+}
+
+bool MetterReward::InMissZone(float needleDegrees) const {
+    const float off = MeterAngles::DeltaAngle(static_cast<float>(currentPos_), needleDegrees);
+    return IsBetween(off, -missHalfWidth, missHalfWidth);
+}
+
+bool MetterReward::NeedleInMissZone() const {
+    return InMissZone(NeedleAngle());
+}
+
 float MetterReward::GetReward() {
-    if (IsMidPathDial()) {
-        startRot = false;
-        float t = 0.0f;
-        if (engine::Transform* needle = Needle.get()) {
-            t = std::fmod(needle->localEulerAngles().z, 360.0f);
-            if (t < 0.0f) t += 360.0f;
-        }
-        if (currentPos_ < 0) {
-            currentPos_ = -currentPos_;
-            t = std::fabs(360.0f - t);
-        }
-        const float at = static_cast<float>(currentPos_);
-        return IsBetween(t, at - 10.0f, at + 10.0f) ? 0.0f : 50.0f;
-    }
+    if (IsMidPathDial()) return NeedleInMissZone() ? 0.0f : hitReward;
     if (skillButtonsRobort) {
         startRot = false;
         const float x = NeedleArrow ? NeedleArrow->localPosition().x : 0.0f;

@@ -5,8 +5,11 @@
 //    bar between leftSideMaxAngleEnd and rightSideMaxAngleEnd (local x) and the label shows the
 //    damage of the segment under it; GetReward stops it and returns the arrow's local x;
 //  - the mid-track robot's dial (midPathRobotButtonManager set): a needle swings from -90 to 90
-//    degrees over a miss wedge placed at random; GetReward stops it and gives 0 inside the wedge
-//    (within 10 degrees) and 50 outside.
+//    degrees over a miss wedge placed at random. GetReward is 0 while the needle points into
+//    the wedge (within missHalfWidth degrees of its centre, measured as the turn between the
+//    two, so a wedge near 0 catches the needle on either side of 0) and hitReward elsewhere;
+//    the dial keeps swinging, its panel hides it.
+// A meter with neither set rewards nothing.
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 
@@ -33,6 +36,8 @@ class MetterReward final : public engine::Component {
     engine::Ref<SkillButtonsRobort> skillButtonsRobort;
     // The mid-track robot's button panel (a MidPathRobotButtonManager) when this is its dial.
     engine::Ref<engine::Component> midPathRobotButtonManager;
+    float missHalfWidth = 10.0f;  // the dial's wedge, degrees either side of its centre
+    float hitReward = 50.0f;      // the dial's reward outside the wedge
     bool startRot = false;
     engine::Ref<engine::ui::Text> variableText;
 
@@ -42,7 +47,8 @@ class MetterReward final : public engine::Component {
 
     // The skill bar: starts the sweep.
     void StartRotation();
-    // The mid-track dial: places the miss wedge at random and starts the needle.
+    // The mid-track dial: places the miss wedge at random (rules stream) in [leftValue,
+    // rightValue) and starts the needle where the sweep is now.
     void StartRotationMidPath();
     float GetReward();
     static bool IsBetween(float testValue, float bound1, float bound2);
@@ -50,8 +56,16 @@ class MetterReward final : public engine::Component {
     static float PingPong01(float time);
     // Whether this is the mid-track robot's dial.
     bool IsMidPathDial() const;
-    // The wedge angle the dial uses (after GetReward's sign fold).
+    // The wedge angle the dial drew (degrees, as drawn).
     int currentPos() const { return currentPos_; }
+
+    // The mid-track needle's angle at a game time: -90 .. 90 degrees.
+    static float NeedleAngleAt(double time);
+    // The needle's signed angle now (-180 .. 180).
+    float NeedleAngle() const;
+    // Whether a needle angle (signed degrees) lies in the wedge: what GetReward calls a miss.
+    bool InMissZone(float needleDegrees) const;
+    bool NeedleInMissZone() const;
 
   private:
     int currentPos_ = 0;

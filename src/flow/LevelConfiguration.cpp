@@ -108,4 +108,7 @@ void ApplyLevelConfiguration(GameManager& gm, std::string_view text) {
         }
     }
     Read(doc, "animatorSpeed", gm.animatorSpeed);
+    // Coins of a hit on a mid-track robot.
+    Read(doc, "midPathRobotHitValue", gm.midPathRobotHitValue);
+    if (gm.midPathRobotHitValue < 0) Fail("midPathRobotHitValue", "is negative");
 }

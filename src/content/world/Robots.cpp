@@ -1,5 +1,7 @@
 #include "content/world/Robots.h"
 
+#include "content/MidPathEncounter.h"
+
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -13,6 +15,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Templates.h"
 #include "engine/scene/World.h"
+#include "runner/SmallRobotManager.h"
 #include "track/EnemyMainParts.h"
 #include "track/EnemyPartsHandler.h"
 #include "track/Robot_TemporaryBones.h"
@@ -670,8 +673,15 @@ void RegisterRobotTemplates() {
     }
 }
 
-void FinishMidPathRobot(MidPathRobotParts& /*parts*/) {
-    // The encounter logic (SmallRobotManager with its model and target) attaches here.
+void FinishMidPathRobot(MidPathRobotParts& parts) {
+    // The runner is pulled to just inside the trigger's near face, in reach of the robot.
+    parts.target->transform().SetLocalPosition({0, 0, -1.0f});
+    auto& encounter = parts.root->AddComponent<SmallRobotManager>();
+    encounter.parentObj = *parts.parentObj;
+    encounter.target = *parts.target;
+    encounter.settings = MidPathRobotSettings();
+    encounter.PlaceCameraPoint();
+    if (auto* anim = parts.parentObj->GetComponent<Animator>()) anim->Play(kRobotIdle);
 }
 
 }  // namespace content::world
