@@ -279,8 +279,8 @@ SmallRobotSettings MidPathRobotSettings() {
     SmallRobotSettings s;
     // Beside the robot, in front of the runner: both figures side by side, looking down a
     // little (the camera itself is pitched in the rig).
-    s.cameraPointPosition = {13.0f, 9.0f, 5.0f};
-    s.cameraPointEuler = {0.0f, -114.0f, 0.0f};
+    s.cameraPointPosition = {19.0f, 10.0f, 8.0f};
+    s.cameraPointEuler = {0.0f, -109.0f, 0.0f};
     return s;
 }
 
@@ -298,6 +298,13 @@ MidPathEncounterParts BuildMidPathEncounter(GameObject& panelObject, GameObject&
     world.BeginConstruction();
     auto& panel = panelObject.AddComponent<MidPathRobotPanel>();
     out.panel = &panel;
+    ui::MakeImage({.name = "MidPathTitlePlate",
+                   .parent = panelObject,
+                   .anchor = {0.5f, 0.47f},
+                   .size = {960, 110},
+                   .color = pal::kNight.WithAlpha(0.7f),
+                   .sprite = ui::Rounded(55),
+                   .raycastTarget = false});
     ui::MakeText({.name = "MidPathTitle",
                   .parent = panelObject,
                   .anchor = {0.5f, 0.47f},

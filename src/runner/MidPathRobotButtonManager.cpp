@@ -4,15 +4,15 @@
 
 #include "core/Constant.h"
 #include "core/IdleCurrencyExtension.h"
+#include "economy/CoinManager.h"
+#include "economy/MetterReward.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/Tween.h"
 #include "engine/base/Random.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 #include "engine/ui/Ui.h"
-#include "economy/CoinManager.h"
-#include "economy/MetterReward.h"
-#include "economy/ParticleCollectionEffect.h"
 #include "fight/RobotManager.h"
 #include "fight/SkillArrangement.h"
 #include "fight/SkillManager.h"
@@ -107,14 +107,16 @@ void MidPathRobotButtonManager::SkillButtonClicked() {
     parentObj = robot ? robot->parentObj : engine::Ref<engine::GameObject>();
     const engine::Vec3 p = parentObj ? parentObj->transform().position()
                                      : (g ? g->transform().position() : engine::Vec3(0.0f));
-    PlayerMovemennt* runner = robot && robot->runner() ? robot->runner()
-                                                       : (gm ? gm->player.get() : nullptr);
+    PlayerMovemennt* runner =
+        robot && robot->runner() ? robot->runner() : (gm ? gm->player.get() : nullptr);
 
     if (reward > 0.0f) {
         const std::string credit = std::to_string(gm ? gm->midPathRobotHitValue : 0);
         if (VantorInit::variantType == VarientTypes::TurnBasedFightWithSkillAndButtonsFight) {
             if (CoinManager* coins = CoinManager::instance)
-                coins->UpdateCoinsWhenCollidingToRobot(credit);
+                coins->Credit(MyCurrency::IdleCurrencyExtension::ConvertStringToIdleCurrency(
+                                  credit, MyCurrency::IdleCurrency(0)),
+                              "mid_path_robot");
         }
         if (runner && runner->anim) {
             const SkillManager* skills = SkillManager::instance;
@@ -123,48 +125,33 @@ void MidPathRobotButtonManager::SkillButtonClicked() {
                 runner->anim->Play((*clips)[static_cast<std::size_t>(skillId)]);
         }
         engine::Ref<engine::GameObject> model = parentObj;
-        engine::Tweens::DelayedCall(timings.robotFall,
-                                    [model] {
-                                        if (!model) return;
-                                        if (auto* a =
-                                                model->GetComponentInChildren<engine::Animator>(true))
-                                            a->Play("TR_IP_fallbackwards");
-                                    })
-            .SetOwner(*this);
+        engine::Tweens::DelayedCall(timings.robotFall, [model] {
+            if (!model) return;
+            if (auto* a = model->GetComponentInChildren<engine::Animator>(true))
+                a->Play("TR_IP_fallbackwards");
+        }).SetOwner(*this);
         const engine::Vec3 debrisAt = p + engine::Vec3(0.0f, timings.debrisRaise, 0.0f);
-        engine::Tweens::DelayedCall(timings.debris,
-                                    [debrisAt] {
-                                        EffectManager* fx = EffectManager::instance;
-                                        if (!fx) return;
-                                        for (const auto& e : fx->NutBoltEffects1)
-                                            fx->PlayParticleEffect(e, debrisAt);
-                                    })
-            .SetOwner(*this);
-        engine::Ref<PlayerMovemennt> who = runner ? engine::Ref<PlayerMovemennt>(*runner)
-                                                  : engine::Ref<PlayerMovemennt>();
-        engine::Tweens::DelayedCall(
-            timings.coinBurst,
-            [who, enemyId] {
-                if (UIManager* ui = UIManager::Instance; ui && who) {
-                    if (auto* burst = ui->mainCashCollectionEffect.get())
-                        burst->DisplayEffectUsingWorldPosition(who->transform().position(), 3,
-                                                               0.1f);
-                }
-                const GameManager* gm2 = GameManager::instance;
-                const RobotManager* rm = gm2 ? gm2->RM.get() : nullptr;
-                SoundManager* sm = SoundManager::instance;
-                if (rm && sm && enemyId >= 0 &&
-                    static_cast<std::size_t>(enemyId) < rm->enemyData.enemyInfos.size()) {
-                    const auto& clips =
-                        rm->enemyData.enemyInfos[static_cast<std::size_t>(enemyId)]
-                            .enemySoundClipsWhenHit;
-                    if (!clips.empty())
-                        sm->PlayOtherSounds(clips[static_cast<std::size_t>(engine::Random::Cosmetic().Range(
-                            0, static_cast<int>(clips.size())))]);
-                }
-                SoundManager::HeavyImpactIfEnabled();
-            })
-            .SetOwner(*this);
+        engine::Tweens::DelayedCall(timings.debris, [debrisAt] {
+            EffectManager* fx = EffectManager::instance;
+            if (!fx) return;
+            for (const auto& e : fx->NutBoltEffects1) fx->PlayParticleEffect(e, debrisAt);
+        }).SetOwner(*this);
+        engine::Ref<PlayerMovemennt> who =
+            runner ? engine::Ref<PlayerMovemennt>(*runner) : engine::Ref<PlayerMovemennt>();
+        engine::Tweens::DelayedCall(timings.coinBurst, [who, enemyId] {
+            const GameManager* gm2 = GameManager::instance;
+            const RobotManager* rm = gm2 ? gm2->RM.get() : nullptr;
+            SoundManager* sm = SoundManager::instance;
+            if (rm && sm && enemyId >= 0 &&
+                static_cast<std::size_t>(enemyId) < rm->enemyData.enemyInfos.size()) {
+                const auto& clips = rm->enemyData.enemyInfos[static_cast<std::size_t>(enemyId)]
+                                        .enemySoundClipsWhenHit;
+                if (!clips.empty())
+                    sm->PlayOtherSounds(clips[static_cast<std::size_t>(
+                        engine::Random::Cosmetic().Range(0, static_cast<int>(clips.size())))]);
+            }
+            SoundManager::HeavyImpactIfEnabled();
+        }).SetOwner(*this);
         if (robot) {
             std::string saved = MyCurrency::IdleCurrencyExtension::GetStringForSave(
                 MyCurrency::IdleCurrencyExtension::ConvertStringToIdleCurrency(credit, {}));
@@ -189,8 +176,8 @@ void MidPathRobotButtonManager::SkillButtonClicked() {
     }
     if (MidPathRobotPanel* panel = MPR ? MPR.get() : MidPathRobotPanel::Find()) panel->HideAll();
 
-    engine::Ref<PlayerMovemennt> who = runner ? engine::Ref<PlayerMovemennt>(*runner)
-                                              : engine::Ref<PlayerMovemennt>();
+    engine::Ref<PlayerMovemennt> who =
+        runner ? engine::Ref<PlayerMovemennt>(*runner) : engine::Ref<PlayerMovemennt>();
     engine::Tweens::DelayedCall(timings.resume, [who] {
         PlayerMovemennt* r = who.get();
         if (!r) return;

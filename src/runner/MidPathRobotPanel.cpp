@@ -4,6 +4,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
 #include "engine/ui/Layout.h"
 #include "fight/SkillManager.h"
 #include "flow/GameManager.h"

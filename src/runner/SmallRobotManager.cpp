@@ -15,6 +15,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Graphic.h"
 #include "fight/RobotManager.h"
 #include "fight/SkillArrangement.h"
 #include "fight/SkillFallingEffectView.h"
@@ -82,6 +83,10 @@ void SmallRobotManager::OnCloned(const engine::CloneMap& map) {
     body_ = {};
 }
 
+PlayerMovemennt* SmallRobotManager::runner() const {
+    return runner_.get();
+}
+
 engine::Camera* SmallRobotManager::MainCamera() const {
     PlayerMovemennt* r = runner_.get();
     return r ? r->mainCamera.get() : nullptr;
@@ -119,7 +124,8 @@ void SmallRobotManager::OnTriggerEnter(engine::Collider& other) {
 
     climb_ = ClimbPlayer{root, from, to};
     // The body (whichever of the runner's colliders touched) slides onto the spot's line.
-    body_ = runner->playerMesh ? runner->playerMesh : engine::Ref<engine::Transform>(other.transform());
+    body_ =
+        runner->playerMesh ? runner->playerMesh : engine::Ref<engine::Transform>(other.transform());
     engine::Vec3 bodyGoal{0.0f};
     if (engine::Transform* body = body_.get()) {
         bodyGoal = body->localPosition();
@@ -139,8 +145,9 @@ void SmallRobotManager::OnTriggerEnter(engine::Collider& other) {
         .SetOwner(*this)
         .OnComplete([this] {
             SetRunnerBool(runner_.get(), "IsGameRunning", false);
-            engine::Tweens::DelayedCall(settings.branchDelay, [this] { ChooseBranch(); })
-                .SetOwner(*this);
+            engine::Tweens::DelayedCall(settings.branchDelay, [this] {
+                ChooseBranch();
+            }).SetOwner(*this);
         });
 }
 
@@ -175,8 +182,8 @@ void SmallRobotManager::StartCameraAnimation() {
         if (auto* cam = clone.GetComponentInChildren<engine::Camera>(true))
             slide = &cam->transform();
     }
-    engine::Ref<engine::Transform> slideRef = slide ? engine::Ref<engine::Transform>(*slide)
-                                                    : engine::Ref<engine::Transform>();
+    engine::Ref<engine::Transform> slideRef =
+        slide ? engine::Ref<engine::Transform>(*slide) : engine::Ref<engine::Transform>();
     engine::Vec3 goal{0.0f};
     if (slide) goal = {0.0f, slide->localPosition().y, slide->localPosition().z};
 
@@ -270,13 +277,10 @@ void SmallRobotManager::NoSkillBranch() {
         fx->PlayParticleEffect(fx->RobotHitHuman, effectPoint);
     TraceEncounter("no_skill", std::nullopt, nullptr, nullptr, lost);
 
-    engine::Tweens::DelayedCall(settings.noSkillRemoveDelay,
-                                [this] {
-                                    if (engine::GameObject* model = parentObj.get())
-                                        engine::Destroy(*model);
-                                    ResetGameCamera();
-                                })
-        .SetOwner(*this);
+    engine::Tweens::DelayedCall(settings.noSkillRemoveDelay, [this] {
+        if (engine::GameObject* model = parentObj.get()) engine::Destroy(*model);
+        ResetGameCamera();
+    }).SetOwner(*this);
 }
 
 void SmallRobotManager::DestroyObj() {

@@ -83,7 +83,7 @@ class SmallRobotManager : public engine::Component {
     // or -1.
     int RobotEnemyId() const;
     // The runner of the current encounter (null before the contact).
-    PlayerMovemennt* runner() const { return runner_.get(); }
+    PlayerMovemennt* runner() const;
     // The pull added to the runner's distance at contact.
     float pullDistance() const { return pull_; }
     bool returning() const { return returning_; }

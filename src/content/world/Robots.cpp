@@ -1,11 +1,10 @@
 #include "content/world/Robots.h"
 
-#include "content/MidPathEncounter.h"
-
 #include <cmath>
 #include <functional>
 #include <memory>
 
+#include "content/MidPathEncounter.h"
 #include "content/world/WorldKit.h"
 #include "content/world/WorldNames.h"
 #include "engine/animation/Animator.h"
@@ -676,6 +675,8 @@ void RegisterRobotTemplates() {
 void FinishMidPathRobot(MidPathRobotParts& parts) {
     // The runner is pulled to just inside the trigger's near face, in reach of the robot.
     parts.target->transform().SetLocalPosition({0, 0, -1.0f});
+    // The robot stands a stride further back, so the close-up shows the two apart.
+    parts.parentObj->transform().SetLocalPosition({0, 0, 3.5f});
     auto& encounter = parts.root->AddComponent<SmallRobotManager>();
     encounter.parentObj = *parts.parentObj;
     encounter.target = *parts.target;
