@@ -5,10 +5,9 @@
 #include <set>
 #include <vector>
 
-#include "engine/base/Time.h"
-
 #include "economy/MetterReward.h"
 #include "engine/base/Random.h"
+#include "engine/base/Time.h"
 #include "engine/scene/GameObject.h"
 #include "runner/MidPathRobotButtonManager.h"
 #include "support/EngineFixture.h"
@@ -46,18 +45,29 @@ TEST_F(MetterRewardTest, NeedleInsideTheWedgeMissesAndOutsideHits) {
         float reward;
     };
     const Case cases[] = {
-        {30, 30.0f, 0.0f},   {30, 39.9f, 0.0f},   {30, 20.1f, 0.0f},   {30, 40.5f, 50.0f},
-        {30, 19.5f, 50.0f},  {-40, -40.0f, 0.0f}, {-40, -49.0f, 0.0f}, {-40, -29.5f, 50.0f},
-        {-40, 40.0f, 50.0f}, {60, -60.0f, 50.0f}, {-70, -90.0f, 50.0f},
+        {30, 30.0f, 0.0f},
+        {30, 39.9f, 0.0f},
+        {30, 20.1f, 0.0f},
+        {30, 40.5f, 50.0f},
+        {30, 19.5f, 50.0f},
+        {-40, -40.0f, 0.0f},
+        {-40, -49.0f, 0.0f},
+        {-40, -29.5f, 50.0f},
+        {-40, 40.0f, 50.0f},
+        {60, -60.0f, 50.0f},
+        {-70, -90.0f, 50.0f},
         // A wedge near 0 catches the needle on both sides of 0.
-        {3, -5.0f, 0.0f},    {-3, 5.0f, 0.0f},    {0, 0.0f, 0.0f},     {2, -8.5f, 50.0f},
+        {3, -5.0f, 0.0f},
+        {-3, 5.0f, 0.0f},
+        {0, 0.0f, 0.0f},
+        {2, -8.5f, 50.0f},
     };
     for (const Case& c : cases) {
         MetterReward& m = Dial(c.wedge);
         EXPECT_EQ(m.currentPos(), c.wedge);
-        EXPECT_FLOAT_EQ(m.missObjParent->localEulerAngles().z,
-                        c.wedge < 0 ? 360.0f + static_cast<float>(c.wedge)
-                                    : static_cast<float>(c.wedge));
+        EXPECT_FLOAT_EQ(
+            m.missObjParent->localEulerAngles().z,
+            c.wedge < 0 ? 360.0f + static_cast<float>(c.wedge) : static_cast<float>(c.wedge));
         PointNeedle(m, c.needle);
         EXPECT_EQ(m.NeedleInMissZone(), c.reward == 0.0f) << c.wedge << " / " << c.needle;
         EXPECT_EQ(m.GetReward(), c.reward) << c.wedge << " / " << c.needle;

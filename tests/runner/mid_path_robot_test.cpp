@@ -25,6 +25,7 @@
 #include "engine/services/Analytics.h"
 #include "engine/services/Services.h"
 #include "engine/ui/Ui.h"
+#include "fight/SkillArrangement.h"
 #include "fight/SkillManager.h"
 #include "flow/GameManager.h"
 #include "flow/VantorInit.h"
@@ -34,7 +35,6 @@
 #include "runner/PlayerMovemennt.h"
 #include "runner/SmallRobotManager.h"
 #include "support/EngineFixture.h"
-#include "fight/SkillArrangement.h"
 #include "track/Bones.h"
 #include "track/CharacterView.h"
 #include "track/TemporaryBones.h"
@@ -90,9 +90,8 @@ class MidPathRobotTest : public testing_support::EngineTest {
     // The robots in track order.
     std::vector<SmallRobotManager*> Robots(GameManager& gm) {
         std::vector<SmallRobotManager*> out = world().FindObjectsOfType<SmallRobotManager>();
-        std::sort(out.begin(), out.end(), [&](auto* a, auto* b) {
-            return DistanceOf(gm, *a) < DistanceOf(gm, *b);
-        });
+        std::sort(out.begin(), out.end(),
+                  [&](auto* a, auto* b) { return DistanceOf(gm, *a) < DistanceOf(gm, *b); });
         return out;
     }
     static float DistanceOf(GameManager& gm, SmallRobotManager& robot) {
@@ -129,9 +128,7 @@ class MidPathRobotTest : public testing_support::EngineTest {
         ASSERT_EQ(m.NeedleInMissZone(), inside);
     }
 
-    engine::GameObject* Clone() {
-        return world().Find(SmallRobotManager::kCloneCameraName);
-    }
+    engine::GameObject* Clone() { return world().Find(SmallRobotManager::kCloneCameraName); }
 };
 
 TEST_F(MidPathRobotTest, EveryRobotCarriesItsCloseUpPointAndTarget) {
@@ -296,7 +293,9 @@ TEST_P(MidPathSkillTest, ATapSpendsOneUseAndHitsOrMissesByTheNeedle) {
 }
 
 INSTANTIATE_TEST_SUITE_P(HitAndMiss, MidPathSkillTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Hit" : "Miss"; });
+                         [](const ::testing::TestParamInfo<bool>& p) {
+                             return p.param ? "Hit" : "Miss";
+                         });
 
 TEST_F(MidPathRobotTest, UsesCountedWithoutASkillToOfferMeanTheRobotStrikes) {
     GameManager& gm = Level();
