@@ -6,6 +6,7 @@
 #include "core/IdleCurrencyExtension.h"
 #include "economy/CoinManager.h"
 #include "economy/MetterReward.h"
+#include "economy/ParticleCollectionEffect.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/Tween.h"
 #include "engine/base/Random.h"
@@ -114,9 +115,7 @@ void MidPathRobotButtonManager::SkillButtonClicked() {
         const std::string credit = std::to_string(gm ? gm->midPathRobotHitValue : 0);
         if (VantorInit::variantType == VarientTypes::TurnBasedFightWithSkillAndButtonsFight) {
             if (CoinManager* coins = CoinManager::instance)
-                coins->Credit(MyCurrency::IdleCurrencyExtension::ConvertStringToIdleCurrency(
-                                  credit, MyCurrency::IdleCurrency(0)),
-                              "mid_path_robot");
+                coins->UpdateCoinsWhenCollidingToRobot(credit);
         }
         if (runner && runner->anim) {
             const SkillManager* skills = SkillManager::instance;
@@ -139,6 +138,10 @@ void MidPathRobotButtonManager::SkillButtonClicked() {
         engine::Ref<PlayerMovemennt> who =
             runner ? engine::Ref<PlayerMovemennt>(*runner) : engine::Ref<PlayerMovemennt>();
         engine::Tweens::DelayedCall(timings.coinBurst, [who, enemyId] {
+            if (UIManager* ui = UIManager::Instance; ui && who) {
+                if (auto* burst = ui->mainCashCollectionEffect.get())
+                    burst->DisplayEffectUsingWorldPosition(who->transform().position(), 3, 0.1f);
+            }
             const GameManager* gm2 = GameManager::instance;
             const RobotManager* rm = gm2 ? gm2->RM.get() : nullptr;
             SoundManager* sm = SoundManager::instance;
@@ -153,8 +156,8 @@ void MidPathRobotButtonManager::SkillButtonClicked() {
             SoundManager::HeavyImpactIfEnabled();
         }).SetOwner(*this);
         if (robot) {
-            std::string saved = MyCurrency::IdleCurrencyExtension::GetStringForSave(
-                MyCurrency::IdleCurrencyExtension::ConvertStringToIdleCurrency(credit, {}));
+            const std::string saved = MyCurrency::IdleCurrencyExtension::GetStringForSave(
+                MyCurrency::IdleCurrency(gm ? gm->midPathRobotHitValue : 0));
             robot->TraceEncounter("skill", skillId, "hit", &saved, std::nullopt);
         }
     } else {
@@ -164,8 +167,8 @@ void MidPathRobotButtonManager::SkillButtonClicked() {
             const auto active = gm->characterView->GetActiveBoneList();
             if (!active.empty() && active.back()) lost = active.back()->boneNumber;
         }
-        if (robot) robot->TraceEncounter("skill", skillId, "miss", nullptr, lost);
         if (gm && parentObj) gm->MidPathRobotMiss(*parentObj);
+        if (robot) robot->TraceEncounter("skill", skillId, "miss", nullptr, lost);
     }
 
     if (SkillManager* skills = SkillManager::instance)
