@@ -1,5 +1,6 @@
 #include "autoplay/Strategies.h"
 
+#include "autoplay/EncounterStrategy.h"
 #include "autoplay/FightStrategy.h"
 #include "autoplay/GalleryStrategy.h"
 #include "autoplay/PromptStrategy.h"
@@ -24,6 +25,8 @@ std::vector<std::unique_ptr<Strategy>> StandardStrategies(const AutoplaySettings
     std::vector<std::unique_ptr<Strategy>> list;
     list.push_back(std::make_unique<GalleryStrategy>());
     list.push_back(std::make_unique<ShopStrategy>());
+    // A mid-track robot's panel takes the finger from the run while it is open.
+    list.push_back(std::make_unique<EncounterStrategy>());
     list.push_back(std::make_unique<FightStrategy>());
     list.push_back(std::make_unique<RewardMeterStrategy>());
     list.push_back(std::make_unique<RunStrategy>());

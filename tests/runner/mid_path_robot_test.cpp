@@ -16,6 +16,7 @@
 #include "core/SceneId.h"
 #include "economy/CoinManager.h"
 #include "economy/MetterReward.h"
+#include "economy/ParticleCollectionEffect.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/BezierPath.h"
 #include "engine/input/Input.h"
@@ -29,6 +30,7 @@
 #include "fight/SkillManager.h"
 #include "flow/GameManager.h"
 #include "flow/VantorInit.h"
+#include "presentation/UIManager.h"
 #include "runner/GameplayInput.h"
 #include "runner/MidPathRobotButtonManager.h"
 #include "runner/MidPathRobotPanel.h"
@@ -259,6 +261,12 @@ TEST_P(MidPathSkillTest, ATapSpendsOneUseAndHitsOrMissesByTheNeedle) {
     ASSERT_NE(icon, nullptr);
     EXPECT_FALSE(icon->gameObject().activeSelf());
 
+    // The hit's coins fly from the runner to the coin counter.
+    ParticleCollectionEffect* burst = UIManager::Instance->mainCashCollectionEffect.get();
+    ASSERT_NE(burst, nullptr);
+    int arrived = 0;
+    burst->onIconArrived.AddListener([&arrived] { ++arrived; });
+
     WaitForNeedle(*button->metterReward, !hit);
     button->skillButton->Click();
     EXPECT_EQ(gm.totalCounter, 0);
@@ -275,7 +283,16 @@ TEST_P(MidPathSkillTest, ATapSpendsOneUseAndHitsOrMissesByTheNeedle) {
         EXPECT_EQ(Constant::Get_MainCoins(),
                   MyCurrency::IdleCurrencyExtension::GetStringForSave(expectedCoins));
     }
-    Frames(20);
+    Frames(12);  // past the burst's delay
+    EXPECT_EQ(burst->iconsInFlight() > 0, hit);
+    if (hit) {
+        // It leaves from where the runner stands in the close-up, on the canvas.
+        const engine::Vec2 from = burst->fromPosition->anchoredPosition;
+        const engine::Vec2 canvas = burst->canvas->rectTransform().size();
+        EXPECT_LE(std::abs(from.x), canvas.x * 0.5f) << from.x;
+        EXPECT_LE(std::abs(from.y), canvas.y * 0.5f) << from.y;
+    }
+    Frames(8);
     if (hit) {
         ASSERT_TRUE(model);  // left fallen on the track
         EXPECT_EQ(model->GetComponentInChildren<engine::Animator>(true)->CurrentStateName(),
@@ -290,6 +307,9 @@ TEST_P(MidPathSkillTest, ATapSpendsOneUseAndHitsOrMissesByTheNeedle) {
     EXPECT_FALSE(runner.currentActiveSmallRobot);
     EXPECT_EQ(Clone(), nullptr);
     EXPECT_TRUE(runner.mainCamera->enabled());
+    Frames(60);
+    EXPECT_EQ(arrived, hit ? 3 : 0);
+    EXPECT_EQ(burst->iconsInFlight(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(HitAndMiss, MidPathSkillTest, ::testing::Bool(),
