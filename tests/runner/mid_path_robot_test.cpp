@@ -307,6 +307,7 @@ TEST_P(MidPathSkillTest, ATapSpendsOneUseAndHitsOrMissesByTheNeedle) {
     EXPECT_FALSE(runner.currentActiveSmallRobot);
     EXPECT_EQ(Clone(), nullptr);
     EXPECT_TRUE(runner.mainCamera->enabled());
+    Release(gm);  // the runner stays, short of the next gate row and its own coins
     Frames(60);
     EXPECT_EQ(arrived, hit ? 3 : 0);
     EXPECT_EQ(burst->iconsInFlight(), 0);
