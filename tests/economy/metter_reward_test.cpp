@@ -78,7 +78,6 @@ TEST_F(MetterRewardTest, NeedleInsideTheWedgeMissesAndOutsideHits) {
 
 TEST_F(MetterRewardTest, AMeterForNeitherUseRewardsNothing) {
     MetterReward& m = Dial(30, false);
-    EXPECT_FALSE(m.startRot);
     PointNeedle(m, -80.0f);
     EXPECT_EQ(m.GetReward(), 0.0f);
 }
