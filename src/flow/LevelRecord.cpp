@@ -13,6 +13,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Selectable.h"
 #include "fight/RobotManager.h"
+#include "fight/SkillManager.h"
 #include "flow/GameManager.h"
 #include "flow/VantorInit.h"
 #include "runner/PlayerMovemennt.h"
@@ -100,7 +101,8 @@ ordered_json State() {
     s["scene"] = engine::World::Current().activeSceneIndex();
     const GameManager* gm = GameManager::instance;
     if (!gm) {
-        for (const char* k : {"level", "body", "runner", "camera", "coins", "robot", "open_panels"})
+        for (const char* k :
+             {"level", "body", "runner", "camera", "coins", "robot", "skills", "open_panels"})
             s[k] = nullptr;
         return s;
     }
@@ -134,6 +136,13 @@ ordered_json State() {
     } else {
         s["robot"] = nullptr;
     }
+
+    // The run's skill uses: how many are held, and per skill in collection order.
+    ordered_json uses = ordered_json::array();
+    if (const SkillManager* sm = SkillManager::instance) {
+        for (const auto& [id, count] : sm->skillManagement) uses.push_back({id, count});
+    }
+    s["skills"] = {{"held", gm->totalCounter}, {"uses", std::move(uses)}};
 
     ordered_json panels = ordered_json::array();
     const std::pair<const char*, const engine::Ref<engine::GameObject>*> named[] = {

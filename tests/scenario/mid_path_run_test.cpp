@@ -25,7 +25,9 @@ using MyCurrency::IdleCurrencyExtension;
 using nlohmann::json;
 using testing_support::RunMarrow;
 
-constexpr long kFrames = 2400;
+// Past the path's end with three encounters, and short of a next level: without skills the end
+// fight is a single strike, and the level after it starts some 100 frames later.
+constexpr long kFrames = 1450;
 // The balance the runs start from (100 coins).
 constexpr const char* kStartCoins = "0.1#3";
 constexpr const char* kRobot3 =
@@ -40,6 +42,7 @@ struct Played {
     testing_support::MarrowResult result;
     std::vector<json> events;
     std::map<std::string, std::string> prefs;
+    json state;  // --dump-state at the end
     std::vector<json> Of(const std::string& name) const {
         std::vector<json> out;
         for (const json& e : events)
@@ -62,7 +65,10 @@ Played Play(const std::string& autoplay, std::uint64_t seed, const char* prefs =
     EXPECT_EQ(imported.code, 0) << imported.out;
     p.result = RunMarrow("--headless --variant 0 --seed " + std::to_string(seed) + " --frames " +
                          std::to_string(kFrames) + " --autoplay " + autoplay + " --data-dir " +
-                         data.string() + " --trace " + (dir / "trace.jsonl").string());
+                         data.string() + " --trace " + (dir / "trace.jsonl").string() +
+                         " --dump-state " + (dir / "state.json").string());
+    std::ifstream stateFile(dir / "state.json");
+    if (stateFile) p.state = json::parse(stateFile, nullptr, false);
     std::ifstream trace(dir / "trace.jsonl");
     for (std::string line; std::getline(trace, line);) p.events.push_back(json::parse(line));
     std::istringstream dump(RunMarrow("--data-dir " + data.string() + " --dump-prefs").out);
@@ -99,7 +105,7 @@ struct BodyTrack {
 void CheckEncounters(const Played& p, const char* skillResult) {
     ASSERT_EQ(p.result.code, 0) << p.result.out;
     const auto starts = p.Of("level_start");
-    ASSERT_EQ(starts.size(), 1u);
+    ASSERT_EQ(starts.size(), 1u) << "a next level began: the state dump is not this level's";
     const json& robots = starts[0]["side_robots"];
     ASSERT_EQ(robots.size(), 3u);
     // Each robot met at most once (a trampoline may throw the runner over one), and the run
@@ -152,6 +158,9 @@ void CheckEncounters(const Played& p, const char* skillResult) {
             }
         }
     }
+    // The run's own count agrees: one use gone per skill encounter.
+    ASSERT_TRUE(p.state.is_object()) << "no state dump";
+    EXPECT_EQ(p.state["skills"]["held"], usesHeld) << p.state.dump();
     if (std::string(skillResult) != "none") {
         EXPECT_GT(skillEncounters, 0);
     }
