@@ -14,6 +14,8 @@ namespace autoplay {
 
 namespace {
 
+constexpr float kShownAlpha = 0.99f;
+
 // The shown button of the open mid-track panel whose tap target is on screen, or null.
 MidPathRobotButtonManager* ShownButton() {
     MidPathRobotPanel* panel = MidPathRobotPanel::Find();
@@ -50,6 +52,10 @@ void EncounterStrategy::Play(BotContext& ctx) {
         ctx.finger.Release();  // the run's finger comes up first
         return;
     }
+    // A player taps what can be seen: the button is fading in for its first moments.
+    if (const engine::ui::CanvasGroup* group = button->canvasGroup.get();
+        group && group->alpha < kShownAlpha)
+        return;
     bool go = false;
     if (ctx.settings.fight == FightPolicy::random) {
         if (randomWait_ < 0) randomWait_ = std::uniform_int_distribution<int>(0, 45)(ctx.random);

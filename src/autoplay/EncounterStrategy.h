@@ -1,7 +1,7 @@
 #pragma once
-// A mid-track robot's skill button: tapped when the dial's needle is where the fight policy
-// wants it. best: out of the red miss wedge (a hit); miss: in it; random: at a moment the
-// bot's own draw picks. The tap lands on the next frame, so the needle's next few positions
+// A mid-track robot's skill button, once it has faded in: tapped when the dial's needle is
+// where the fight policy wants it. best: out of the red miss wedge (a hit); miss: in it;
+// random: at a moment the bot's own draw picks. The tap lands on the next frame, so the needle's next few positions
 // (it sweeps on the game clock) must agree with the policy, not only the one shown now.
 #include "autoplay/Strategy.h"
 

@@ -174,7 +174,7 @@ MidPathRobotButtonManager& BuildSlot(int index, Transform& grid, MidPathRobotPan
     ui::MakeText({.name = "TapLabel",
                   .parent = slot,
                   .anchor = {0.5f, 0.0f},
-                  .position = {0, -50},
+                  .position = {0, -28},
                   .size = {500, 80},
                   .text = "TAP TO STRIKE",
                   .fontSize = 50,
