@@ -158,9 +158,14 @@ void CheckEncounters(const Played& p, const char* skillResult) {
             }
         }
     }
-    // The run's own count agrees: one use gone per skill encounter.
-    ASSERT_TRUE(p.state.is_object()) << "no state dump";
-    EXPECT_EQ(p.state["skills"]["held"], usesHeld) << p.state.dump();
+    // The game's own count agrees, one use gone per skill encounter: when the end fight opens
+    // (its turns spend more), or at the end when it has not.
+    if (const auto fights = p.Of("fight_start"); !fights.empty()) {
+        EXPECT_EQ(fights[0]["skills"], usesHeld) << fights[0].dump();
+    } else {
+        ASSERT_TRUE(p.state.is_object()) << "no state dump";
+        EXPECT_EQ(p.state["skills"]["held"], usesHeld) << p.state.dump();
+    }
     if (std::string(skillResult) != "none") {
         EXPECT_GT(skillEncounters, 0);
     }
