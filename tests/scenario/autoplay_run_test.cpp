@@ -248,11 +248,12 @@ TEST(AutoplayRun, AvoidLeavesTheBodyAndTheBalanceAsTheyWereAndNothingIsLaidOutAg
 TEST(AutoplayRun, MinusTakesNoPlusGateSoNothingIsWonOrPaid) {
     // A later robot: its layouts may hold skill rows among the organ rows. Minus gates appear
     // only once a part was won in the level, so the body and the balance stay as they were.
-    // The beaten robot on the track is missed on purpose: a hit would pay.
+    // The beaten robot on the track is missed on purpose (a hit would pay); the record is read
+    // up to the path end, as the missed fight after it pays too.
     const std::string prefs =
         "currentPlayerId\tint\t1\ncurrentLevel\tint\t3\nUnlockedOrgan_"
         "\tint\t30\nFirstTime\tint\t0\n";
-    const PlayedLevel p = Play("minus,miss", 4, prefs);
+    const PlayedLevel p = RunOnly(Play("minus,miss", 4, prefs));
     ASSERT_EQ(p.result.code, 0) << p.result.out;
     EXPECT_EQ(p.Of("run_end").size(), 1u);
     for (const json& g : p.Of("gate"))
