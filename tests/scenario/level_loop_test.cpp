@@ -34,7 +34,13 @@ IdleCurrency Parse(const json& text) {
 }
 
 TEST(LevelLoop, TwentyLevelsOnAFreshFolderSaveTheLevelAndEveryCoinTheRecordShows) {
+#if defined(__SANITIZE_ADDRESS__)
+    // A sanitized level takes about 20 s; four levels (one robot beaten at seed 1) keep within
+    // the test's time limit; the soak script plays the long runs in that build.
+    constexpr int kLevels = 4;
+#else
     constexpr int kLevels = 20;
+#endif
     const fs::path dir = fs::temp_directory_path() / ("marrow-loop-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
