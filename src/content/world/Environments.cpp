@@ -186,8 +186,8 @@ void DecorateCanyon(TrackContext& ctx) {
     });
 }
 
-TrackSpec Lagoon() {
-    TrackSpec s;
+TrackPlan Lagoon() {
+    TrackPlan s;
     s.name = std::string(kEnvironmentNames[0]);
     s.points = TurtlePath({{0, 60},
                            {20, 60},
@@ -219,8 +219,8 @@ TrackSpec Lagoon() {
     return s;
 }
 
-TrackSpec Forest() {
-    TrackSpec s;
+TrackPlan Forest() {
+    TrackPlan s;
     s.name = std::string(kEnvironmentNames[1]);
     s.points = TurtlePath({{0, 70},
                            {30, 70},
@@ -246,8 +246,8 @@ TrackSpec Forest() {
     return s;
 }
 
-TrackSpec Canyon() {
-    TrackSpec s;
+TrackPlan Canyon() {
+    TrackPlan s;
     s.name = std::string(kEnvironmentNames[2]);
     s.points = TurtlePath({{0, 60},
                            {-25, 75},
@@ -275,8 +275,8 @@ TrackSpec Canyon() {
 
 // Straight 400 units along +Z: a wall at 30, an obstacle at 45, a trampoline at 60 landing at
 // 100, a zoom zone at 200; no gates and no robots.
-TrackSpec RunnerLab() {
-    TrackSpec s;
+TrackPlan RunnerLab() {
+    TrackPlan s;
     s.name = kRunnerLab;
     s.points = {{0, 0, 0}, {0, 0, 100}, {0, 0, 200}, {0, 0, 300}, {0, 0, 400}};
     s.gates = false;

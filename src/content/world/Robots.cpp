@@ -97,7 +97,7 @@ struct Prim {
 };
 
 // A breakable part: what it looks like and the box its twin falls as.
-struct PartSpec {
+struct PartDef {
     std::string name{};
     Transform* joint = nullptr;
     Vec3 offset{0.0f};
@@ -146,7 +146,7 @@ class Builder {
         GameObject& go = Node(name, &parent, pos * s_, EulerToQuat(euler));
         return go.transform();
     }
-    void Breakable(PartSpec spec) { parts_.push_back(std::move(spec)); }
+    void Breakable(PartDef def) { parts_.push_back(std::move(def)); }
 
     void BuildHead(Transform& head);
     void BuildChest(Transform& torso);
@@ -160,14 +160,14 @@ class Builder {
     float s_;
     bool breakable_;
     GameObject* root_ = nullptr;
-    std::vector<PartSpec> parts_;
+    std::vector<PartDef> parts_;
     std::vector<Ref<GameObject>> fighting_, twins_;
 };
 
 void Builder::BuildHead(Transform& head) {
     const Look& l = look_;
     Add(head, {Drum(l.dark, {0, 0.3f, 0}, {1.3f, 0.8f, 1.3f})});
-    PartSpec gear{.name = "HeadGear", .joint = &head};
+    PartDef gear{.name = "HeadGear", .joint = &head};
     switch (kind_) {
         case EnemyTypes::Red_Robot:
             Add(head, {Box(l.body, {0, 1.9f, 0}, {3.0f, 2.8f, 2.8f}),
@@ -270,7 +270,7 @@ void Builder::BuildChest(Transform& torso) {
     const float w = 5.6f * l.bulk;
     Add(torso, {Box(l.body, {0, 2.9f, 0}, {w, 4.8f, 3.2f}),
                 Box(l.dark, {0, 0.4f, 0}, {w * 0.62f, 1.3f, 2.4f})});
-    PartSpec plate{.name = "ChestPlate", .joint = &torso};
+    PartDef plate{.name = "ChestPlate", .joint = &torso};
     plate.boxCenter = {0, 3.1f, 1.9f};
     plate.boxSize = {w * 0.8f, 3.0f, 0.7f};
     switch (kind_) {
@@ -331,7 +331,7 @@ void Builder::BuildArm(Transform& torso, float side, Transform*& shoulder, Trans
     elbow = &Joint(side < 0 ? "Elbow_L" : "Elbow_R", *shoulder, {0, -3.3f * a, 0});
     Add(*elbow, {Ball(l.dark, {0, 0, 0}, {1.3f, 1.3f, 1.3f})});
 
-    PartSpec pad{.name = std::string("ShoulderPad") + sideName, .joint = shoulder};
+    PartDef pad{.name = std::string("ShoulderPad") + sideName, .joint = shoulder};
     pad.prims = {Box(l.body, {0, 0.5f, 0}, {2.6f, 1.5f, 2.8f}),
                  Box(l.accent, {side * 0.4f, 1.3f, 0}, {1.6f, 0.2f, 2.9f})};
     if (kind_ == EnemyTypes::Mad_Eye || kind_ == EnemyTypes::Big_Horn)
@@ -341,7 +341,7 @@ void Builder::BuildArm(Transform& torso, float side, Transform*& shoulder, Trans
     pad.boxSize = {2.4f, 1.6f, 2.6f};
     Breakable(std::move(pad));
 
-    PartSpec fore{.name = std::string("Forearm") + sideName, .joint = elbow};
+    PartDef fore{.name = std::string("Forearm") + sideName, .joint = elbow};
     const float f = l.fist;
     fore.prims = {Box(kind_ == EnemyTypes::Mega_Robot ? l.body : l.limb, {0, -1.3f * a, 0},
                       {1.5f * f, 2.6f * a, 1.5f * f}),
@@ -373,18 +373,18 @@ void Builder::MakeParts() {
     GameObject* twinsRoot = breakable_ ? &Node("Twins", &root_->transform()) : nullptr;
     const Mat4 toRoot = root_->transform().worldToLocalMatrix();
     for (std::size_t i = 0; i < parts_.size(); ++i) {
-        const PartSpec& spec = parts_[i];
-        GameObject& group = Node(spec.name, spec.joint, spec.offset * s_);
-        for (const Prim& p : spec.prims) Place(group.transform(), p);
+        const PartDef& def = parts_[i];
+        GameObject& group = Node(def.name, def.joint, def.offset * s_);
+        for (const Prim& p : def.prims) Place(group.transform(), p);
         handler.fightingParts.emplace_back(group);
         if (!twinsRoot) continue;
         // The twin starts where the part rests and falls as one body.
         const Mat4 rel = toRoot * group.transform().localToWorldMatrix();
-        GameObject& twin = Node(spec.name + "_Temp", &twinsRoot->transform(), Vec3(rel[3]),
+        GameObject& twin = Node(def.name + "_Temp", &twinsRoot->transform(), Vec3(rel[3]),
                                 glm::quat_cast(glm::mat3(rel)));
-        for (const Prim& p : spec.prims) Place(twin.transform(), p);
+        for (const Prim& p : def.prims) Place(twin.transform(), p);
         twin.AddComponent<BoxCollider>(
-            BoxColliderDef{.center = spec.boxCenter * s_, .size = spec.boxSize * s_ * 0.9f});
+            BoxColliderDef{.center = def.boxCenter * s_, .size = def.boxSize * s_ * 0.9f});
         Rigidbody& rb =
             twin.AddComponent<Rigidbody>(RigidbodyDef{.mass = 2.0f, .angularDrag = 0.05f});
         Robot_TemporaryBones& bones = twin.AddComponent<Robot_TemporaryBones>();
@@ -448,10 +448,10 @@ GameObject& Builder::Build() {
     rig.hipsY = hips.localPosition().y;
 
     // Break order: forearms, shoulder pads, head gear, chest plate.
-    std::vector<PartSpec> ordered;
+    std::vector<PartDef> ordered;
     for (const char* n :
          {"Forearm_L", "Forearm_R", "ShoulderPad_L", "ShoulderPad_R", "HeadGear", "ChestPlate"})
-        for (PartSpec& p : parts_)
+        for (PartDef& p : parts_)
             if (p.name == n) ordered.push_back(std::move(p));
     parts_ = std::move(ordered);
     MakeParts();

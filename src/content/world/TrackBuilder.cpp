@@ -136,13 +136,13 @@ struct Built {
     std::vector<float> slots;  // distances of the row slots
 };
 
-bool InJump(const TrackSpec& spec, float d, float before, float after) {
-    return spec.trampolineAt >= 0.0f && d > spec.trampolineAt - before &&
-           d < spec.trampolineAt + spec.trampolineSpan + after;
+bool InJump(const TrackPlan& plan, float d, float before, float after) {
+    return plan.trampolineAt >= 0.0f && d > plan.trampolineAt - before &&
+           d < plan.trampolineAt + plan.trampolineSpan + after;
 }
 
 // Floor tiles in the two shared track materials, kerbs and (over water) the pillars.
-void BuildFloor(const TrackSpec& spec, TrackContext& ctx, Transform& floorRoot) {
+void BuildFloor(const TrackPlan& plan, TrackContext& ctx, Transform& floorRoot) {
     const float len = ctx.length();
     const float step = 3.0f;
     const int chunkCount = static_cast<int>(std::ceil(len / kChunkLength));
@@ -152,7 +152,7 @@ void BuildFloor(const TrackSpec& spec, TrackContext& ctx, Transform& floorRoot) 
     int tile = 0;
     for (float d = -kStartApron; d < len; d += step, ++tile) {
         const float e = std::min(d + step, len - 0.01f);
-        if (spec.gapUnderJump && InJump(spec, d, -4.0f, -4.0f)) continue;
+        if (plan.gapUnderJump && InJump(plan, d, -4.0f, -4.0f)) continue;
         const auto c = static_cast<std::size_t>(
             std::clamp(static_cast<int>(d / kChunkLength), 0, chunkCount - 1));
         const Vec3 l0 = ctx.At(d, -w), r0 = ctx.At(d, w), c0 = ctx.At(d);
@@ -164,19 +164,19 @@ void BuildFloor(const TrackSpec& spec, TrackContext& ctx, Transform& floorRoot) 
         // Kerbs just outside the boundary, striped every other tile.
         const Quat q = ctx.RotationAt(0.5f * (d + e));
         const float segLen = glm::length(c1 - c0) + 0.2f;
-        const Color kc = odd ? spec.theme.kerbStripe : spec.theme.kerb;
+        const Color kc = odd ? plan.theme.kerbStripe : plan.theme.kerb;
         for (float side : {-1.0f, 1.0f}) {
             const Vec3 mid = 0.5f * (ctx.At(d, side * (w + 0.5f)) + ctx.At(e, side * (w + 0.5f)));
             ctx.Chunk(d).AddBox(mid + Vec3(0, 0.35f, 0), {1.0f, 1.3f, segLen}, kc, q);
         }
         // Skirt under the floor edge, down to the ground.
-        const float depth = -spec.theme.groundY;
-        if (!spec.theme.stilts) {
+        const float depth = -plan.theme.groundY;
+        if (!plan.theme.stilts) {
             for (float side : {-1.0f, 1.0f}) {
                 const Vec3 mid =
                     0.5f * (ctx.At(d, side * (w - 0.1f)) + ctx.At(e, side * (w - 0.1f)));
                 ctx.Chunk(d).AddBox(mid + Vec3(0, -depth * 0.5f, 0), {0.4f, depth, segLen},
-                                    Shade(spec.theme.kerb, 0.7f), q);
+                                    Shade(plan.theme.kerb, 0.7f), q);
             }
         } else if (tile % 8 == 0) {
             for (float side : {-1.0f, 1.0f}) {
@@ -184,10 +184,10 @@ void BuildFloor(const TrackSpec& spec, TrackContext& ctx, Transform& floorRoot) 
                 ctx.Chunk(d).Add(
                     *Prism(8),
                     TRS(p + Vec3(0, -depth * 0.5f, 0), Quat(1, 0, 0, 0), {1.6f, depth, 1.6f}),
-                    spec.theme.stilt);
+                    plan.theme.stilt);
             }
             ctx.Chunk(d).AddBox(ctx.At(d) + Vec3(0, -0.5f, 0), {2 * w, 0.8f, 1.2f},
-                                Shade(spec.theme.stilt, 0.85f), q);
+                                Shade(plan.theme.stilt, 0.85f), q);
         }
     }
     for (int c = 0; c < chunkCount; ++c) {
@@ -223,15 +223,15 @@ void BuildBoundaries(TrackContext& ctx, Transform& root) {
     }
 }
 
-void BuildGround(const TrackSpec& spec, Transform& root) {
+void BuildGround(const TrackPlan& plan, Transform& root) {
     Vec3 lo(1e9f), hi(-1e9f);
-    for (const Vec3& p : spec.points) {
+    for (const Vec3& p : plan.points) {
         lo = glm::min(lo, p);
         hi = glm::max(hi, p);
     }
     lo -= Vec3(260.0f, 0, 200.0f);
     hi += Vec3(260.0f, 0, 320.0f);
-    const float y = spec.theme.groundY;
+    const float y = plan.theme.groundY;
     MeshBatch g;
     // A few strips, each a little darker far out, so the ground is not one flat colour.
     const int strips = 6;
@@ -239,7 +239,7 @@ void BuildGround(const TrackSpec& spec, Transform& root) {
         const float z0 = lo.z + (hi.z - lo.z) * static_cast<float>(i) / strips;
         const float z1 = lo.z + (hi.z - lo.z) * static_cast<float>(i + 1) / strips;
         g.AddTopQuad({lo.x, y, z0}, {lo.x, y, z1}, {hi.x, y, z1}, {hi.x, y, z0},
-                     Shade(spec.theme.ground, (i % 2 == 0) ? 1.0f : 0.95f));
+                     Shade(plan.theme.ground, (i % 2 == 0) ? 1.0f : 0.95f));
     }
     BatchObject("Ground", &root, g);
 
@@ -256,27 +256,27 @@ GoldBonesGroupIdentifier& Group(const std::string& name, Transform& parent, cons
 
 }  // namespace
 
-GameObject& BuildTrack(const TrackSpec& spec) {
-    GameObject& root = GameObject::Create(spec.name);
+GameObject& BuildTrack(const TrackPlan& plan) {
+    GameObject& root = GameObject::Create(plan.name);
     EnvironmentData& env = root.AddComponent<EnvironmentData>();
     Transform& rt = root.transform();
 
-    const BezierPath path(spec.points);
+    const BezierPath path(plan.points);
     GameObject& decorRoot = Node("Environment", &rt);
     env.environment = decorRoot;
-    TrackContext ctx(path, rt, decorRoot.transform(), std::hash<std::string>{}(spec.name));
+    TrackContext ctx(path, rt, decorRoot.transform(), std::hash<std::string>{}(plan.name));
 
     // The path points, in track order.
     GameObject& points = Node("PathPoints", &rt);
     points.AddComponent<MyPath>();
     env.pathPointsParent = points;
-    for (std::size_t i = 0; i < spec.points.size(); ++i)
-        Node("Point_" + std::to_string(i), &points.transform(), spec.points[i]);
+    for (std::size_t i = 0; i < plan.points.size(); ++i)
+        Node("Point_" + std::to_string(i), &points.transform(), plan.points[i]);
 
     GameObject& floorRoot = Node("Track", &rt);
-    BuildFloor(spec, ctx, floorRoot.transform());
+    BuildFloor(plan, ctx, floorRoot.transform());
     BuildBoundaries(ctx, rt);
-    BuildGround(spec, rt);
+    BuildGround(plan, rt);
 
     // Row slots, with the rows, obstacles and final slot in the same frame (the root's).
     GameObject& slotRoot = Node("GatePositions", &rt);
@@ -284,11 +284,11 @@ GameObject& BuildTrack(const TrackSpec& spec) {
     GameObject& obstacleRoot = Node("Obstacles", &rt);
     env.obstaclesParent = obstacleRoot.transform();
     env.obstaclesData =
-        std::make_shared<const ObstaclesData>(spec.gates ? ObstaclesData::Load() : ObstaclesData{});
+        std::make_shared<const ObstaclesData>(plan.gates ? ObstaclesData::Load() : ObstaclesData{});
     std::vector<float> slots;
-    if (spec.gates) {
-        for (float d = spec.firstSlot; d <= path.length() - spec.endMargin; d += spec.slotSpacing) {
-            if (InJump(spec, d, 18.0f, 14.0f)) continue;
+    if (plan.gates) {
+        for (float d = plan.firstSlot; d <= path.length() - plan.endMargin; d += plan.slotSpacing) {
+            if (InJump(plan, d, 18.0f, 14.0f)) continue;
             slots.push_back(d);
         }
         for (std::size_t i = 0; i < slots.size(); ++i) {
@@ -306,7 +306,7 @@ GameObject& BuildTrack(const TrackSpec& spec) {
             env.gates.emplace_back(row.row);
         }
         if (!env.gates.empty()) env.lastGate = env.gates.back();
-        const float lastD = path.length() - spec.endMargin * 0.55f;
+        const float lastD = path.length() - plan.endMargin * 0.55f;
         env.lastPos = Node("LastPos", &slotRoot.transform(), ctx.At(lastD),
                            ctx.RotationAt(lastD) * Yaw(90.0f));
     }
@@ -319,27 +319,27 @@ GameObject& BuildTrack(const TrackSpec& spec) {
     int golds = 0, bullets = 0;
     for (std::size_t k = 0; k + 1 < slots.size(); ++k) {
         const float mid = 0.5f * (slots[k] + slots[k + 1]);
-        const bool robot = std::find(spec.robotAfterSlot.begin(), spec.robotAfterSlot.end(),
-                                     static_cast<int>(k)) != spec.robotAfterSlot.end();
+        const bool robot = std::find(plan.robotAfterSlot.begin(), plan.robotAfterSlot.end(),
+                                     static_cast<int>(k)) != plan.robotAfterSlot.end();
         if (robot) {
             GameObject& p =
                 Node("RobotPoint_" + std::to_string(env.smallRobotGenerationPoints.size()),
                      &robotRoot.transform(), ctx.At(mid), ctx.RotationAt(mid));
             env.smallRobotGenerationPoints.emplace_back(p);
         }
-        if (k % 4 == 1 && golds < spec.goldGroups && !robot) {
+        if (k % 4 == 1 && golds < plan.goldGroups && !robot) {
             const float side = golds % 2 == 0 ? 4.5f : -4.5f;
-            const float start = mid - 2.0f * static_cast<float>(spec.goldPerGroup - 1);
+            const float start = mid - 2.0f * static_cast<float>(plan.goldPerGroup - 1);
             auto& g = Group("GoldBoneGroup_" + std::to_string(golds), goldRoot.transform(),
                             ctx.At(start, side, 0.0f));
-            for (int i = 0; i < spec.goldPerGroup; ++i) {
+            for (int i = 0; i < plan.goldPerGroup; ++i) {
                 GameObject& pt = Node("Point_" + std::to_string(i), &g.transform());
                 pt.transform().SetPosition(
                     ctx.At(start + 4.0f * static_cast<float>(i), side, 2.5f));
             }
             env.goldBonesGenerationPoints.emplace_back(g);
             ++golds;
-        } else if (k % 4 == 3 && bullets < spec.bulletGroups) {
+        } else if (k % 4 == 3 && bullets < plan.bulletGroups) {
             auto& g = Group("BulletPoint_" + std::to_string(bullets), bulletRoot.transform(),
                             ctx.At(mid, bullets % 2 == 0 ? -4.5f : 4.5f, 1.5f));
             g.transform().SetRotation(ctx.RotationAt(mid));
@@ -350,27 +350,27 @@ GameObject& BuildTrack(const TrackSpec& spec) {
 
     // Trampoline pair, with a no-swipe point ahead of the take-off.
     GameObject& noSwipeRoot = Node("NoSwipePoints", &rt);
-    if (spec.trampolineAt >= 0.0f) {
-        const float land = spec.trampolineAt + spec.trampolineSpan;
-        BuildTrampolinePair(rt, ctx.At(spec.trampolineAt), ctx.RotationAt(spec.trampolineAt),
+    if (plan.trampolineAt >= 0.0f) {
+        const float land = plan.trampolineAt + plan.trampolineSpan;
+        BuildTrampolinePair(rt, ctx.At(plan.trampolineAt), ctx.RotationAt(plan.trampolineAt),
                             ctx.At(land), ctx.RotationAt(land));
         GameObject& p = Node("NoSwipe_0", &noSwipeRoot.transform(),
-                             ctx.At(spec.trampolineAt - 6.0f), ctx.RotationAt(spec.trampolineAt));
+                             ctx.At(plan.trampolineAt - 6.0f), ctx.RotationAt(plan.trampolineAt));
         env.disableSwipePoints.emplace_back(p);
     }
 
     // Zoom zones: boxes whose local scale gives their half-sizes.
     GameObject& zoomRoot = Node("ZoomZones", &rt);
-    for (std::size_t i = 0; i < spec.zoomAt.size(); ++i) {
+    for (std::size_t i = 0; i < plan.zoomAt.size(); ++i) {
         GameObject& z = Node("ZoomBox_" + std::to_string(i), &zoomRoot.transform(),
-                             ctx.At(spec.zoomAt[i], 0.0f, 6.0f), ctx.RotationAt(spec.zoomAt[i]));
+                             ctx.At(plan.zoomAt[i], 0.0f, 6.0f), ctx.RotationAt(plan.zoomAt[i]));
         z.transform().SetLocalScale({kTrackHalfWidth + 3.0f, 12.0f, 20.0f});
         BoxView& box = z.AddComponent<BoxView>();
-        if (spec.zoomInAnyVariant) env.cameraZoomControlPoints.emplace_back(box);
+        if (plan.zoomInAnyVariant) env.cameraZoomControlPoints.emplace_back(box);
     }
 
     // The last platform: where the path ends and the arena stands.
-    const Vec3 end = spec.points.back();
+    const Vec3 end = plan.points.back();
     GameObject& platform = Node("LastPlatform", &rt, end);
     platform.tag = "Plateform";
     Part("Pad", &platform.transform(), Prism(12), Paint(0xe7e2d6), {0, -0.28f, 6.0f},
@@ -382,8 +382,8 @@ GameObject& BuildTrack(const TrackSpec& spec) {
     env.levelEndViewInstance_JumpVariant = kLevelEndViewJump;
     env.scaleOfGoldBone = Vec3(1.0f);
 
-    if (spec.hazards) spec.hazards(ctx);
-    if (spec.decorate) spec.decorate(ctx);
+    if (plan.hazards) plan.hazards(ctx);
+    if (plan.decorate) plan.decorate(ctx);
     ctx.FlushChunks("Decor_");
     return root;
 }

@@ -42,7 +42,7 @@ struct TrackTheme {
 
 class TrackContext;
 
-struct TrackSpec {
+struct TrackPlan {
     std::string name;
     std::vector<engine::Vec3> points;
     TrackTheme theme;
@@ -95,7 +95,7 @@ class TrackContext {
 };
 
 // Builds the environment (called by a template factory); returns its root.
-engine::GameObject& BuildTrack(const TrackSpec& spec);
+engine::GameObject& BuildTrack(const TrackPlan& plan);
 
 // Decoration helpers shared by the themes (added to a batch, world placement).
 void AddLamp(MeshBatch& b, const engine::Vec3& at, const engine::Quat& rot, engine::Color pole);
