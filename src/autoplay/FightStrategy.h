@@ -1,22 +1,54 @@
 #pragma once
-// The fight's turns, as a player plays them: each turn the skill card shows a bar of segments
-// (x0.5, x1, x2, MISS) with an arrow sweeping over it, and a tap on the card stops the arrow.
-// The FIGHT policy says where: best on the strongest segment, miss on the miss segment, random
-// at a random moment. The win panel's Continue is tapped once it shows.
+// The control-variant fight: presses the skill button when its meter's arrow is over the
+// segment the fight policy aims at, and the win panel's continue button. A person watches the
+// arrow sweep over the bar, reads the segments' labels ("x2", "x1", "x0.5", "MISS") and presses
+// as the arrow comes over the one they want; an arrow that moves is what says the button is
+// live (the meter stops when the button is pressed and starts again on the next turn).
+//
+// The press is scored when the finger lifts, a frame after it goes down, so the bot aims at
+// where the arrow will be one frame on. `best` aims at the strongest segment it can hit: when
+// a whole sweep passes without the arrow landing on it (a segment narrower than a frame's
+// step), it aims one step lower. `miss` aims at the miss segment, `random` presses at a moment
+// drawn when the meter starts.
 #include <optional>
-#include <string>
+#include <vector>
 
 #include "autoplay/Strategy.h"
+#include "engine/base/Math.h"
 #include "engine/ui/UiTypes.h"
 
 namespace autoplay {
 
 class FightStrategy final : public Strategy {
   public:
-    // How near the segment's middle the arrow must be at the click, as a share of its width.
-    float window = 0.3f;
-    // Random policy: the chance per frame of tapping once the card is up.
-    double randomTapChance = 0.05;
+    // The fight panel's objects and the miss segment's label, as the screen shows them.
+    static constexpr const char* kButton = "SkillPress";
+    static constexpr const char* kArrow = "MeterArrow";
+    static constexpr const char* kContinue = "ContinueButton";
+    static constexpr const char* kMissLabel = "MISS";
+
+    // Pixels the predicted arrow keeps from a segment's edges.
+    float margin = 2.0f;
+    // Frames between two taps of the continue button.
+    int pause = 20;
+    // A random press comes within this many frames of the meter starting.
+    int randomWithin = 90;
+
+    // One segment of the bar as its label shows it.
+    struct Segment {
+        engine::ui::Rect rect;
+        float multiplier = 0.0f;  // 0 for the miss segment
+        bool miss = false;
+    };
+    // The labelled segments whose rectangles the arrow's vertical middle crosses.
+    static std::vector<Segment> SegmentsAt(const engine::ui::Rect& arrow);
+    // Reads "x2", "x0.5" (any case) as a multiplier and "MISS" as the miss; false otherwise.
+    static bool ReadLabel(std::string_view text, Segment& out);
+    // The segments aimed at by `policy` after `lowered` fallbacks (best only): the strongest
+    // multiplier but `lowered` steps down (never the miss), the miss segments, or none for
+    // random. Empty when there is nothing to aim at.
+    static std::vector<Segment> Aimed(const std::vector<Segment>& segments, FightPolicy policy,
+                                      int lowered);
 
     std::string_view name() const override { return "fight"; }
     bool Wants(const BotContext& ctx) override;
@@ -24,12 +56,21 @@ class FightStrategy final : public Strategy {
     void Yield() override;
 
   private:
-    // The shown segment the policy aims at, or nullopt.
-    std::optional<engine::ui::Rect> Aim(const BotContext& ctx) const;
+    void TrackArrow(long frame);
+    void ForgetTurn();
 
-    std::optional<float> lastX_;  // the arrow's screen x the frame before
-    long tappedFrame_ = -1000;
-    int stillFrames_ = 0;  // frames the arrow has not moved
+    long trackedFrame_ = -1;
+    std::optional<float> arrowX_;  // the arrow's middle, pixels
+    float step_ = 0.0f;            // its move over the last frame
+    bool moving_ = false;
+    bool steady_ = false;  // the last step is the sweep's own (see TrackArrow)
+    // The turn under way (from the first frame the arrow is seen moving).
+    long turnStart_ = -1;
+    long randomAt_ = -1;
+    int lowered_ = 0;
+    int reversals_ = 0;
+    long lastContinue_ = -1000;
+    bool pressed_ = false;
 };
 
 }  // namespace autoplay

@@ -497,6 +497,9 @@ void BuildFightUi(const GameUi& u, RobotManager& robot, UIManager& hub, CoinMana
     robot.healthBars = bars;
     robot.playerHealthBar = *player.slider;
     robot.humanPerc = *player.value;
+    // The bar's maximum is what a fresh install saves as the first robot's health: its full one.
+    if (const float full = robot.FullHealthOfFirstRobot(); full > 0.0f)
+        enemy.slider->SetMaxValue(full);
     robot.enemyHealthBar = *enemy.slider;
     robot.enemyPerc = *enemy.value;
     robot.enemyName = *enemy.name;

@@ -204,11 +204,13 @@ class RobotManager : public engine::Component {
     bool fightEnded() const { return fightEnded_; }
     // Health the robot had when the fight opened.
     float healthAtStart() const { return healthAtStart_; }
+    // A robot's full health in a round (the play style's column of the enemy table); 0 for an
+    // id outside the table.
+    float FullHealthOf(int id, int round) const;
+    float FullHealthOfFirstRobot() const;
 
   private:
     engine::Routine StartSequence();
-    float FullHealthOfFirstRobot() const;
-    float FullHealthOf(int id, int round) const;
     // True when the robot's health is gone.
     bool HealthbarCalculator(float damage);
     void SetRobotHealth(float value);

@@ -228,7 +228,8 @@ TEST(AutoplayRun, AvoidLeavesTheBodyAndTheBalanceAsTheyWereAndNothingIsLaidOutAg
     const std::string prefs = "mainCoins\tstring\t0.1#3\nFirstTime\tint\t0\n";
     for (std::uint64_t seed : {2u, 5u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        const PlayedLevel p = RunOnly(Play("avoid", seed, prefs));
+        const PlayedLevel whole = Play("avoid", seed, prefs);
+        const PlayedLevel p = RunOnly(whole);
         ASSERT_EQ(p.result.code, 0) << p.result.out;
         ASSERT_EQ(p.Of("level_start").size(), 1u);
         EXPECT_EQ(p.Of("run_end").size(), 1u);
@@ -242,6 +243,20 @@ TEST(AutoplayRun, AvoidLeavesTheBodyAndTheBalanceAsTheyWereAndNothingIsLaidOutAg
             << "parts came on during the run";
         for (const json& e : p.Of("part_on")) EXPECT_EQ(e["cause"], "level_build") << e.dump();
         EXPECT_TRUE(p.Of("part_off").empty());
+        // What the fight and the level's end pay and the start screen's shop spends after it
+        // come on top of the balance the run left as it was.
+        IdleCurrency balance;
+        ASSERT_TRUE(IdleCurrencyExtension::TryParseUsable("0.1#3", balance));
+        for (const json& e : whole.events) {
+            const bool paid = e["event"] == "purchase";
+            if (e["event"] != "coins" && !(paid && !e["by_video"].get<bool>())) continue;
+            IdleCurrency amount;
+            ASSERT_TRUE(IdleCurrencyExtension::TryParseUsable(
+                e[paid ? "price" : "delta"].get<std::string>(), amount));
+            balance = paid ? balance - amount : balance + amount;
+        }
+        EXPECT_EQ(whole.prefs.at("mainCoins"), IdleCurrencyExtension::GetStringForSave(balance));
+        EXPECT_EQ(whole.state["coins"], IdleCurrencyExtension::GetStringForSave(balance));
     }
 }
 
