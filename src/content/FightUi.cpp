@@ -183,23 +183,26 @@ struct Bar {
 
 Bar MakeHealthBar(ui::Parent parent, const std::string& objectName, const std::string& title,
                   Vec2 anchor, Vec2 position, Color fillColor, bool mirrored) {
+    // Narrow enough to leave the "VS" between the two bars.
+    constexpr float kBarWidth = 430.0f;
     GameObject& root = ui::MakeRect({.name = objectName,
                                      .parent = parent,
                                      .anchor = anchor,
                                      .position = position,
-                                     .size = {470, 150}});
-    auto& name = Label(root, "Name", title, 44, {0.5f, 1.0f}, {0, -30}, {470, 60});
+                                     .size = {kBarWidth, 150}});
+    auto& name = Label(root, "Name", title, 44, {0.5f, 1.0f}, {0, -30}, {kBarWidth, 60});
     name.alignment =
         mirrored ? engine::ui::TextAnchor::MiddleRight : engine::ui::TextAnchor::MiddleLeft;
     auto& track = ui::MakeImage({.name = "Track",
                                  .parent = root,
                                  .anchor = {0.5f, 0.0f},
                                  .position = {0, 45},
-                                 .size = {470, 62},
+                                 .size = {kBarWidth, 62},
                                  .color = Color::Hex(0x0d1020, 0.9f),
                                  .sprite = ui::Rounded(20),
                                  .raycastTarget = false});
-    GameObject& fillArea = ui::MakeRect({.name = "FillArea", .parent = track, .size = {458, 50}});
+    GameObject& fillArea =
+        ui::MakeRect({.name = "FillArea", .parent = track, .size = {kBarWidth - 12, 50}});
     GameObject& fill = engine::ui::CreateUiObject("Fill", &fillArea.transform());
     auto& fillRect = engine::ui::RectOf(fill);
     fillRect.anchorMin = {0, 0};
@@ -219,7 +222,7 @@ Bar MakeHealthBar(ui::Parent parent, const std::string& objectName, const std::s
     slider.SetMaxValue(100.0f);
     slider.SetValue(100.0f);
     track.raycastTarget = false;
-    auto& value = Label(track, "Value", "100", 40, {0.5f, 0.5f}, {0, 0}, {440, 60});
+    auto& value = Label(track, "Value", "100", 40, {0.5f, 0.5f}, {0, 0}, {kBarWidth - 30, 60});
     return {&root, &slider, &value, &name};
 }
 
@@ -450,7 +453,7 @@ void RegisterFightTemplates() {
         auto& text = go.AddComponent<engine::TextMesh>();
         text.text = "-0";
         text.fontSize = 10;
-        text.characterSize = 2.6f;
+        text.characterSize = 0.72f;
         text.color = Color::Hex(0xffe14d);
         text.shadowColor = Color::Hex(0x5a1010, 0.9f);
         go.AddComponent<SelfDestruct>().selfdestruct_in = 3.0f;
@@ -486,7 +489,7 @@ void BuildFightUi(const GameUi& u, RobotManager& robot, UIManager& hub, CoinMana
     GameObject& bars = ui::MakeRect({.name = "HealthBars",
                                      .parent = skillPanel,
                                      .anchor = {0.5f, 1.0f},
-                                     .position = {0, -330},
+                                     .position = {0, -370},
                                      .size = {1040, 170}});
     const Bar player = MakeHealthBar(bars, "PlayerHealthBar", "YOU", {0.0f, 0.5f}, {250, 0},
                                      Color::Hex(0x4fd17a), false);
@@ -557,23 +560,35 @@ void BuildFightUi(const GameUi& u, RobotManager& robot, UIManager& hub, CoinMana
     manager.appriciationImage = praise;
 
     // ---- the fight's coin counter, the coin bursts -----------------------------------------
+    // Where the run's coin counter stood (the fight hides that one), beside the level badge.
     auto& coins = ui::MakeImage({.name = "FightCoins",
                                  .parent = canvas,
-                                 .anchor = {0.5f, 1.0f},
-                                 .position = {0, -150},
-                                 .size = {330, 100},
+                                 .anchor = {0.0f, 1.0f},
+                                 .position = {40, -90},
+                                 .size = {330, 110},
+                                 .pivot = {0.0f, 0.5f},
                                  .color = kPanel,
-                                 .sprite = ui::Rounded(50),
+                                 .sprite = ui::Rounded(55),
                                  .raycastTarget = false});
     auto& coinIcon = ui::MakeImage({.name = "CoinIcon",
                                     .parent = coins,
                                     .anchor = {0.0f, 0.5f},
-                                    .position = {50, 0},
-                                    .size = {76, 76},
+                                    .position = {55, 0},
+                                    .size = {80, 80},
                                     .color = pal::kGold,
-                                    .sprite = ui::Rounded(38),
+                                    .sprite = ui::Rounded(40),
                                     .raycastTarget = false});
-    shop.dummyCoins = Label(coins, "Amount", "0", 54, {0.0f, 0.5f}, {200, 0}, {220, 90});
+    shop.dummyCoins = ui::MakeText({.name = "Amount",
+                                    .parent = coins,
+                                    .anchor = {0.0f, 0.5f},
+                                    .position = {110, 0},
+                                    .size = {210, 90},
+                                    .pivot = {0.0f, 0.5f},
+                                    .text = "0",
+                                    .fontSize = 56,
+                                    .color = pal::kBone,
+                                    .alignment = engine::ui::TextAnchor::MiddleLeft,
+                                    .bold = true});
     coins.gameObject().SetActive(false);
     robot.dummyCoins = coins.gameObject();
     GameObject& bursts = ui::MakeFullScreen("CoinBursts", canvas);

@@ -1,5 +1,6 @@
 #include "fight/RobotManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -314,6 +315,34 @@ engine::Vec3 TextOffset(const engine::Camera* cam, const engine::Vec3& local, fl
 
 }  // namespace
 
+engine::Vec3 RobotManager::OnScreenTextPosition(const engine::GameObject& text,
+                                                const engine::Vec3& wanted, bool robotsText) const {
+    const engine::Camera* cam = ArenaCamera();
+    if (!cam || !cam->gameObject().activeInHierarchy()) return wanted;
+    const FloatingTextArea& a = floatingTextArea;
+    engine::Vec3 v = cam->WorldToViewportPoint(wanted);
+    if (!(v.z > 0.0f)) return wanted;
+    v.z *= a.depthShare;
+    // The text's half width on screen: a glyph is about 0.6 em wide.
+    float halfWidth = 0.0f;
+    if (const auto* mesh = text.GetComponentInChildren<engine::TextMesh>(true)) {
+        const float world = 0.3f * mesh->emHeight() * static_cast<float>(mesh->text.size()) *
+                            text.transform().lossyScale().x;
+        const engine::Vec3 at = cam->ViewportToWorldPoint(v);
+        halfWidth =
+            std::fabs(cam->WorldToViewportPoint(at + cam->transform().right() * world).x - v.x);
+    }
+    // The robot's text goes on the robot's side of the screen, the player's on the other.
+    const float robotX = enemy ? cam->WorldToViewportPoint(enemy->transform().position()).x : 0.0f;
+    const float playerX = cam->WorldToViewportPoint(PlayerPosition()).x;
+    const bool left = robotsText == (robotX <= playerX);
+    float lo = left ? a.margin + halfWidth : 0.5f + a.gap * 0.5f + halfWidth;
+    float hi = left ? 0.5f - a.gap * 0.5f - halfWidth : 1.0f - a.margin - halfWidth;
+    if (lo > hi) lo = hi = 0.5f * (lo + hi);
+    const engine::Vec3 placed(std::clamp(v.x, lo, hi), std::clamp(v.y, a.bottom, a.top), v.z);
+    return cam->ViewportToWorldPoint(placed);
+}
+
 void RobotManager::DamageTextGenerator(float damage) {
     if (Text3D.empty() || !engine::Templates::Has(Text3D)) return;
     engine::RandomStream& r = engine::Random::Cosmetic();
@@ -327,7 +356,8 @@ void RobotManager::DamageTextGenerator(float damage) {
     } else {
         if (mesh) mesh->text = "Missed it!!";
     }
-    text.transform().SetPosition(p + TextOffset(ArenaCamera(), local, textOffsetScale));
+    text.transform().SetPosition(
+        OnScreenTextPosition(text, p + TextOffset(ArenaCamera(), local, textOffsetScale), true));
     text.transform().SetEulerAngles({0.0f, -90.0f, 0.0f});
     RiseAndFade(text);
 }
@@ -340,8 +370,9 @@ void RobotManager::DamageTextGenerator_ForHuman(float damage) {
         if (auto* mesh = text.GetComponentInChildren<engine::TextMesh>(true))
             mesh->text = "-" + MyCurrency::text::ShortestFloat(damage);
         const engine::Vec3 local(r.Range(20.0f, 30.0f), r.Range(15.0f, 25.0f), 0.0f);
-        text.transform().SetPosition(PlayerPosition() +
-                                     TextOffset(ArenaCamera(), local, humanTextOffsetScale));
+        text.transform().SetPosition(OnScreenTextPosition(
+            text, PlayerPosition() + TextOffset(ArenaCamera(), local, humanTextOffsetScale),
+            false));
     }
     text.transform().SetEulerAngles({0.0f, -90.0f, 0.0f});
     RiseAndFade(text);
@@ -350,7 +381,7 @@ void RobotManager::DamageTextGenerator_ForHuman(float damage) {
 void RobotManager::RiseAndFade(engine::GameObject& text) {
     engine::RandomStream& r = engine::Random::Cosmetic();
     engine::Transform& t = text.transform();
-    const float rise = r.Range(10.0f, 18.0f) * textOffsetScale;
+    const float rise = r.Range(10.0f, 18.0f) * textOffsetScale * floatingTextArea.riseShare;
     engine::Tweens::MoveY(t, t.position().y + rise, r.Range(1.0f, 1.3f))
         .SetEase(engine::Ease::OutCirc)
         .SetTarget(t);

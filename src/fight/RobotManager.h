@@ -81,6 +81,22 @@ class RobotManager : public engine::Component {
     // humanTextOffsetScale.
     float textOffsetScale = 0.4f;
     float humanTextOffsetScale = 0.25f;
+    // Where on the arena camera's screen (viewport, 0..1 from the bottom left) a floating text
+    // may start: each fighter's text on its own half, so the robot's answer never covers the
+    // player's strike text, between the health bars above and the skill card below.
+    struct FloatingTextArea {
+        float margin = 0.04f;  // kept from the screen's sides
+        float gap = 0.08f;     // kept between the two halves
+        float bottom = 0.42f;
+        float top = 0.56f;
+        // Share of the design's rise, so a text drawn nearer the camera stays clear of the
+        // health bars as it rises.
+        float riseShare = 0.3f;
+        // Share of the fighter's distance from the camera the text is drawn at: in front of
+        // both fighters, so neither covers it.
+        float depthShare = 0.6f;
+    };
+    FloatingTextArea floatingTextArea;
     // Height above the robot's feet where its hit sparks burst (a range).
     engine::Vec2 hitEffectHeight{7.0f, 16.0f};
 
@@ -215,6 +231,9 @@ class RobotManager : public engine::Component {
     bool HealthbarCalculator(float damage);
     void SetRobotHealth(float value);
     void RiseAndFade(engine::GameObject& text);
+    // `wanted` moved into the screen area of the robot's or the player's floating texts.
+    engine::Vec3 OnScreenTextPosition(const engine::GameObject& text, const engine::Vec3& wanted,
+                                      bool robotsText) const;
     engine::Vec3 PlayerPosition() const;
     engine::Camera* ArenaCamera() const;
     engine::Routine EnableHealthBarsSequence();

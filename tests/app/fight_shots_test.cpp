@@ -1,6 +1,6 @@
-// Window test: the fight in the game scene's arena, a turn with its meter and the celebration
-// after a win. The run's result is given at the start (skills and parts) and the player stands
-// where the walk to the robot ends; the skill button is pressed on the strongest segment.
+// Window test: the fight in the game scene's arena after the walk into it, a turn with its
+// meter and the celebration after a win. The run's result is given at the start (skills and
+// parts); the skill button is pressed on the strongest segment.
 // MARROW_FIGHT_SHOTS=dir keeps the PNGs.
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -18,7 +18,9 @@
 #include "economy/MetterReward.h"
 #include "engine/Engine.h"
 #include "engine/animation/Animator.h"
+#include "engine/animation/BezierPath.h"
 #include "engine/backend/sdl/DesktopBackend.h"
+#include "engine/input/Input.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSettings.h"
@@ -41,20 +43,55 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Opens the fight at frame 30 and strikes when asked.
+// Plays the level's end as a player would reach it: the run's result is given at frame 30
+// (skills and parts), the finger holds the gameplay surface with the runner a few steps from
+// the path's end, and the walk into the arena opens the fight. Then it waits for what the
+// picture shows and ends the run there: a turn with the meter sweeping (`strike` off), or the
+// celebration after a strike on the strongest segment (`strike` on).
 class FightDirector : public engine::Component {
   public:
     bool strike = false;
+    void Awake() override {
+        engine::Input::SetDriver([this] { Drive(); });
+    }
+    void OnDestroy() override { engine::Input::SetDriver({}); }
     void Update() override {
         ++frame_;
         GameManager* gm = GameManager::instance;
-        if (!gm) return;
-        if (frame_ == 30) Open(*gm);
-        if (strike && frame_ > 30) Strike();
+        RobotManager* rm = RobotManager::instance;
+        if (!gm || !rm) return;
+        if (frame_ == 30) GiveTheRunsResult(*gm);
+        if (frame_ == 33) {
+            // A few steps from the end: the rest of the run is not in the picture.
+            PlayerMovemennt& runner = *gm->player;
+            if (runner.path) runner.distanceTravelled = runner.path->length() - 3.0f;
+        }
+        if (!rm->fightStarted()) return;
+        SkillButtonsManager* m = SkillButtonsManager::instance;
+        SkillButtonsRobort* b = m ? m->offered() : nullptr;
+        const bool live = b && b->gameObject().activeInHierarchy() &&
+                          b->skillButton->interactable && b->metterReward->startRot;
+        if (!strike) {
+            // A turn with the meter: a second of its sweep after the card comes up.
+            sweeping_ = live ? sweeping_ + 1 : 0;
+            if (sweeping_ == 30) Done();
+            return;
+        }
+        if (live) {
+            const BarManager* under = b->SegmentUnderArrow();
+            if (under && under->damagePerc == 20.0f) b->skillButton->Click();
+        }
+        // The celebration: the win panel's continue button grown in, the confetti flying.
+        const engine::GameObject* cont = rm->continueButton.get();
+        const bool grown =
+            cont && cont->activeInHierarchy() && cont->transform().localScale().x >= 0.99f;
+        celebrating_ = grown || celebrating_ > 0 ? celebrating_ + 1 : 0;
+        if (celebrating_ == 10) Done();
     }
+    bool done() const { return done_; }
 
   private:
-    void Open(GameManager& gm) {
+    void GiveTheRunsResult(GameManager& gm) {
         for (int id : {0, 0, 1}) {
             SkillManager::instance->SetSkillData(id);
             gm.totalCounter += 1;
@@ -62,40 +99,28 @@ class FightDirector : public engine::Component {
         CharacterView& view = *gm.characterView;
         for (int i = 0; i < 12 && i < static_cast<int>(view.mainStructure.size()); ++i)
             view.ShowPart(view.mainStructure[static_cast<std::size_t>(i)]->boneNumber, "gate");
-        // What the run and the walk's end leave on screen: the start screen closed, the HUD
-        // of the run hidden.
-        gm.DisableAll();
-        PlayerMovemennt& runner = *gm.player;
-        for (engine::GameObject* go :
-             {gm.skillPanel.get(), gm.blackPanel.get(), gm.swipeToContinue.get(),
-              gm.EnemyButton.get(), runner.mainCoins.get(), runner.boneCounter.get(),
-              runner.SettingButton.get(), gm.levelnumber ? &gm.levelnumber->gameObject() : nullptr,
-              gm.currLvl ? &gm.currLvl->gameObject() : nullptr})
-            if (go) go->SetActive(false);
-        LevelEndView& end = *gm.env_Data->levelEndViewInstance;
-        // Where the walk to the robot leaves the player.
-        runner.transform().SetParent(end.playerPositionParent.get(), false);
-        runner.transform().SetLocalPosition({-1.0f, 1.2f, 15.0f});
-        runner.transform().SetLocalEulerAngles({0.0f, 20.0f, 0.0f});
-        if (engine::Transform* mesh = runner.playerMesh.get()) mesh->SetLocalPosition({0, 0, 0});
-        runner.mainCamera->transform().parent()->parent()->gameObject().SetActive(false);
-        end.camera->gameObject().SetActive(true);
-        runner.anim->SetBool("IsRobot", true);
-        runner.SetEnabled(false);
-        gm.robortFightPanel->SetActive(true);
-        gm.robortFightPanel->transform().GetChild(0)->SetLocalScale(engine::Vec3(1.0f));
-        RobotManager::instance->EnableHealthBars();
     }
-    void Strike() {
-        SkillButtonsManager* m = SkillButtonsManager::instance;
-        SkillButtonsRobort* b = m ? m->offered() : nullptr;
-        if (!b || !b->gameObject().activeInHierarchy() || !b->skillButton->interactable ||
-            !b->metterReward->startRot)
-            return;
-        const BarManager* under = b->SegmentUnderArrow();
-        if (under && under->damagePerc == 20.0f) b->skillButton->Click();
+    // The finger: down on the gameplay surface from frame 30 until the path's end.
+    void Drive() {
+        GameManager* gm = GameManager::instance;
+        const bool atEnd = gm && gm->player && gm->player->endPath;
+        if (frame_ >= 30 && !atEnd && !released_) {
+            engine::Input::SetPointer({360.0f, 700.0f});
+            engine::Input::Press();
+        } else if (atEnd && !released_) {
+            engine::Input::Release();
+            released_ = true;
+        }
+    }
+    void Done() {
+        done_ = true;
+        engine::Input::S().quitRequested = true;
     }
     int frame_ = 0;
+    int sweeping_ = 0;
+    int celebrating_ = 0;
+    bool released_ = false;
+    bool done_ = false;
 };
 
 bool Shoot(const fs::path& png, float robotHealth, bool strike, long frames) {
@@ -111,16 +136,23 @@ bool Shoot(const fs::path& png, float robotHealth, bool strike, long frames) {
     VantorInit::ChooseVariant(0);
     content::RegisterGameContent();
     eng.world().LoadScene(SceneId::Game);
-    engine::GameObject::Create("FightDirector").AddComponent<FightDirector>().strike = strike;
+    auto& director = engine::GameObject::Create("FightDirector").AddComponent<FightDirector>();
+    director.strike = strike;
+    const engine::Ref<FightDirector> watched = director;
     engine::DesktopBackend backend;
     engine::BackendSettings settings;
     settings.screenshotPath = png.string();
     settings.fixedStep = true;
     if (!backend.Init(settings)) return false;
     engine::RunLoop(eng, backend, frames);
+    const bool reached = watched && watched->done();
+    engine::Input::S().quitRequested = false;
+    engine::Input::SetDriver({});
     engine::RenderSettings::Reset();
     engine::PlayerPrefs::Install(nullptr);
     GameManager::isLevelComplete = false;
+    EXPECT_TRUE(reached) << png << ": the moment to show did not come within " << frames
+                         << " frames";
     return fs::exists(png);
 }
 
@@ -136,8 +168,8 @@ TEST(FightShots, ATurnWithItsMeterAndTheCelebration) {
         keep ? fs::path(keep)
              : fs::temp_directory_path() / ("marrow_fight_" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    EXPECT_TRUE(Shoot(dir / "fight_turn.png", 250.0f, false, 100));
-    EXPECT_TRUE(Shoot(dir / "fight_celebration.png", 15.0f, true, 180));
+    EXPECT_TRUE(Shoot(dir / "fight_turn.png", 250.0f, false, 600));
+    EXPECT_TRUE(Shoot(dir / "fight_celebration.png", 15.0f, true, 800));
 }
 
 }  // namespace
