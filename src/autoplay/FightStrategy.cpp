@@ -117,6 +117,7 @@ bool FightStrategy::Wants(const BotContext& ctx) {
     TrackArrow(ctx.frame);
     if (pressed_ && ctx.finger.tapping()) return true;
     if (sight::ShownRect(kContinue)) return true;
+    continueSeen_ = -1;
     if (moving_ && sight::ShownRect(kButton)) return true;
     if (!moving_) ForgetTurn();
     return false;
@@ -133,7 +134,9 @@ void FightStrategy::Play(BotContext& ctx) {
         return;
     }
     if (const auto cont = sight::ShownRect(kContinue)) {
-        if (ctx.frame - lastContinue_ >= pause && finger.Tap(cont->center()))
+        if (continueSeen_ < 0) continueSeen_ = ctx.frame;
+        if (ctx.frame - continueSeen_ >= continueAfter && ctx.frame - lastContinue_ >= pause &&
+            finger.Tap(cont->center()))
             lastContinue_ = ctx.frame;
         return;
     }

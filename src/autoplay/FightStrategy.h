@@ -31,6 +31,9 @@ class FightStrategy final : public Strategy {
     float margin = 2.0f;
     // Frames between two taps of the continue button.
     int pause = 20;
+    // Frames the continue button is on screen before the first tap: it grows in with the
+    // celebration's banner, which a player sees first.
+    int continueAfter = 20;
     // A random press comes within this many frames of the meter starting.
     int randomWithin = 90;
 
@@ -70,6 +73,7 @@ class FightStrategy final : public Strategy {
     int lowered_ = 0;
     int reversals_ = 0;
     long lastContinue_ = -1000;
+    long continueSeen_ = -1;  // the first frame of the continue button on screen
     bool pressed_ = false;
 };
 
