@@ -112,17 +112,20 @@ TEST_F(CoinCreditsTest, EveryCreditIsSavedAndTracedSoTheTraceAddsUpToTheBalance)
 
     GameTrace::Close();
     IdleCurrency sum;
-    std::vector<std::string> reasons;
+    std::vector<std::string> reasons, deltas;
     for (const auto& line : TraceLines(trace)) {
         if (line["event"] != "coins") continue;
         sum += IdleCurrencyExtension::SetValueFromString(line["delta"].get<std::string>(), {});
         reasons.push_back(line["reason"]);
+        deltas.push_back(line["delta"]);
         // Never a double: the saved text form.
         EXPECT_TRUE(line["balance"].is_string());
     }
     EXPECT_EQ(IdleCurrencyExtension::GetStringForSave(sum), Saved());
     EXPECT_EQ(reasons, (std::vector<std::string>{"plus_gate", "robot", "robot", "robot", "robot",
                                                  "done_button"}));
+    // In the currency's normal form like every other amount ("35" reads as (35, 0)).
+    EXPECT_EQ(deltas.at(1), "0.35#2");
 }
 
 TEST_F(CoinCreditsTest, TheBalanceIsSavedWhenTheAppQuits) {

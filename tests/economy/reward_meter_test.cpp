@@ -120,6 +120,12 @@ TEST_F(RewardMeterTest, ZonesMirrorTheMultipliersAroundTheMiddle) {
     for (const auto& t : r.rewardsText) labels.push_back(t->text);
     EXPECT_THAT(labels, testing::ElementsAre("1x", "2x", "3x", "2x", "1x"));
     EXPECT_EQ(r.rewardText->text, "+100");
+    // Factors with no exact float pay the amounts their labels show, not 120.000004768.
+    r.multiplyers = {1.2f, 1.7f, 2.3f};
+    r.SetRewards();
+    amounts.clear();
+    for (const IdleCurrency& c : r.doublesRewards1) amounts.push_back(Saved(c));
+    EXPECT_THAT(amounts, testing::ElementsAre("0.12#3", "0.17#3", "0.23#3", "0.17#3", "0.12#3"));
 }
 
 TEST_F(RewardMeterTest, HugeEarningsShowInTheCurrencyForm) {

@@ -369,6 +369,52 @@ TEST_F(ShopTest, TheEconomyTableLoadsAndBadEntriesNameThemselves) {
     EXPECT_THROW((void)EconomySettings::FromJson(missing.dump()), std::runtime_error);
 }
 
+TEST_F(ShopTest, NewPricesAndEarningsAreTheAmountsShownWithoutFloatNoise) {
+    // The table's start values and factors: 250 at 30 %, 120 at 45 %, 20 coins a part at 1.3.
+    CoinManager& shop = Shop(3, "0.1#5");
+    std::vector<std::string> human, earningPrice, earning;
+    for (int i = 0; i < 4; ++i) {
+        shop.UpgradeHumanCost();
+        human.push_back(Constant::Get_HumanUpgradeCost());
+        shop.UpgradeOrganCollectionEarning();
+        earningPrice.push_back(Constant::Get_UpgradeOrganCollectionValue());
+        earning.push_back(Constant::Get_OrganCollectionValue());
+        Frames(100);
+    }
+    EXPECT_EQ(human, (std::vector<std::string>{"0.325#3", "0.4225#3", "0.54925#3", "0.71403#3"}));
+    // 365.835 shows as 365.84, and that is the price.
+    EXPECT_EQ(earningPrice,
+              (std::vector<std::string>{"0.174#3", "0.2523#3", "0.36584#3", "0.53047#3"}));
+    EXPECT_EQ(earning, (std::vector<std::string>{"0.26#2", "0.338#2", "0.4394#2", "0.5712#2"}));
+    // The balance is the start less what the labels showed.
+    EXPECT_EQ(Constant::Get_MainCoins(),
+              Saved(IdleCurrency(10000) - IdleCurrency(250 + 325 + 422.5 + 549.25) -
+                    IdleCurrency(120 + 174 + 252.3 + 365.84)));
+}
+
+TEST_F(ShopTest, PricesSavedWithFloatNoiseStillLoadToTheSameAmount) {
+    // What saves held before prices were clean.
+    engine::PlayerPrefs::SetString(Constant::HUMAN_UPGRADE_COST, "0.325000002980232#3");
+    engine::PlayerPrefs::SetString(Constant::ORGAN_COLLECTION_VALUE, "0.260000004768372#2");
+    engine::PlayerPrefs::SetString(Constant::UPGRADE_ORGAN_COLLECTION_VALUE, "0.174000000745058#3");
+    CoinManager& shop = Shop(3, "0.999999925494194#3");
+    EXPECT_TRUE(shop.humanUpgradeCost.Equals(IdleCurrency(0.325000002980232, 3)));
+    EXPECT_TRUE(shop.organCollectionValue.Equals(IdleCurrency(0.260000004768372, 2)));
+    EXPECT_TRUE(shop.upgradeOrganCollectionValue.Equals(IdleCurrency(0.174000000745058, 3)));
+    EXPECT_TRUE(shop.mainCoins.Equals(IdleCurrency(0.999999925494194, 3)));
+    EXPECT_EQ(shop.panelHumanAmount->text, "325");
+    // Nothing is rewritten by loading; the next purchase charges the amount held and saves a
+    // clean next price.
+    EXPECT_EQ(Constant::Get_HumanUpgradeCost(), "0.325000002980232#3");
+    shop.UpgradeHumanCost();
+    EXPECT_EQ(Constant::Get_HumanUpgradeCost(), "0.4225#3");
+    EXPECT_EQ(Constant::Get_MainCoins(),
+              Saved(IdleCurrency(0.999999925494194, 3) - IdleCurrency(0.325000002980232, 3)));
+    const auto p = Purchases();
+    ASSERT_EQ(p.size(), 1u);
+    EXPECT_EQ(p[0]["price"], "0.325000002980232#3");
+}
+
 TEST_F(ShopTest, ATrainingStepPaidFromTheBalanceIsAPurchase) {
     CoinManager& shop = Shop(3, "0.1#4");
     shop.SkillButtonClicked();  // no skill controller: only the message
