@@ -2,12 +2,10 @@
 // the pointer's live label, Collect paying and saving at the click with the level raised, the
 // reload of the next level, the record lines; and the finishing-blow needle's zone choice.
 #include <gmock/gmock.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <sstream>
 
 #include "content/GameContent.h"
 #include "core/Constant.h"
@@ -49,16 +47,12 @@ class RewardMeterTest : public testing_support::EngineTest {
         GameManager::isTutorialEnd = false;
         VantorInit::variantType = VarientTypes::TurnBasedFightWithSkillAndButtonsFight;
         VantorInit::_gameFeatures = GameFeatureType::None;
-        trace =
-            std::filesystem::temp_directory_path() /
-            ("marrow_reward_" + std::to_string(::getpid()) + "_" +
-             std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + ".jsonl");
-        std::string error;
-        ASSERT_TRUE(GameTrace::Open(trace, error)) << error;
+        // The record in memory: a file in the shared temp folder failed these cases whenever
+        // the disk filled up under a loaded machine.
+        GameTrace::OpenInMemory();
     }
     void TearDown() override {
         GameTrace::Close();
-        std::filesystem::remove(trace);
         engine::Services::Reset();
         engine::PlayerPrefs::Install(nullptr);
         GameManager::currentLevel = 1;
@@ -83,7 +77,7 @@ class RewardMeterTest : public testing_support::EngineTest {
     }
     std::vector<nlohmann::json> Lines(const std::string& event) const {
         std::vector<nlohmann::json> out;
-        std::ifstream in(trace);
+        std::istringstream in(GameTrace::Recorded());
         for (std::string line; std::getline(in, line);) {
             auto j = nlohmann::json::parse(line);
             if (j["event"] == event) out.push_back(j);
@@ -102,8 +96,6 @@ class RewardMeterTest : public testing_support::EngineTest {
         p.x = x;
         r.selectReardObject->transform().SetLocalPosition(p);
     }
-
-    std::filesystem::path trace;
 };
 
 TEST_F(RewardMeterTest, ZonesMirrorTheMultipliersAroundTheMiddle) {

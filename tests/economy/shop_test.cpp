@@ -2,11 +2,9 @@
 // clamp, the button looks, the hands, the floating messages, closing the pop-ups without
 // touching other objects' tweens, and the level-2 lock that never traps the player.
 #include <gmock/gmock.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "content/GameContent.h"
 #include "core/Constant.h"
@@ -58,17 +56,11 @@ class ShopTest : public testing_support::EngineTest {
         VantorInit::_gameFeatures = GameFeatureType::None;
         // The ads object outlives scene loads, as the loading scene leaves it.
         engine::GameObject::Create("AdsManager").AddComponent<AdsManager>();
-        // One record per test: the cases run in parallel.
-        trace =
-            std::filesystem::temp_directory_path() /
-            ("marrow_shop_" + std::to_string(::getpid()) + "_" +
-             std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + ".jsonl");
-        std::string error;
-        ASSERT_TRUE(GameTrace::Open(trace, error)) << error;
+        // The record in memory, not in the shared temp folder, whose disk can fill up.
+        GameTrace::OpenInMemory();
     }
     void TearDown() override {
         GameTrace::Close();
-        std::filesystem::remove(trace);
         engine::Services::Reset();
         engine::PlayerPrefs::Install(nullptr);
         GameManager::currentLevel = 1;
@@ -95,7 +87,7 @@ class ShopTest : public testing_support::EngineTest {
     }
     std::vector<nlohmann::json> Purchases() const {
         std::vector<nlohmann::json> out;
-        std::ifstream in(trace);
+        std::istringstream in(GameTrace::Recorded());
         for (std::string line; std::getline(in, line);) {
             auto j = nlohmann::json::parse(line);
             if (j["event"] == "purchase") out.push_back(j);
@@ -110,7 +102,6 @@ class ShopTest : public testing_support::EngineTest {
 
     engine::RecordingAnalytics* analytics = nullptr;
     engine::RecordingAds* ads = nullptr;
-    std::filesystem::path trace;
 };
 
 TEST_F(ShopTest, HumanUpgradesUnlockFourFourThenOneAndChargeTheOldPrice) {
