@@ -34,13 +34,6 @@ namespace pal = ui::palette;
 
 namespace {
 
-constexpr const char* kIconLeft = "\xEF\x81\x93";     // U+F053
-constexpr const char* kIconRight = "\xEF\x81\x94";    // U+F054
-constexpr const char* kIconLock = "\xEF\x80\xA3";     // U+F023
-constexpr const char* kIconPlay = "\xEF\x81\x8B";     // U+F04B
-constexpr const char* kIconArrowUp = "\xEF\x85\xB6";  // U+F176
-constexpr const char* kIconHeart = "\xEF\x88\x9E";    // U+F21E
-
 const engine::Color kPanel = pal::kNight.WithAlpha(0.88f);
 const engine::Color kStamp = engine::Color::Hex(0xe23a3a);
 const engine::Color kLocked = engine::Color::Hex(0x0c0f1c).WithAlpha(0.78f);
@@ -49,20 +42,6 @@ const engine::Color kLocked = engine::Color::Hex(0x0c0f1c).WithAlpha(0.78f);
 constexpr float kRingRadius = 30.0f;
 constexpr float kCameraHeight = 9.0f;
 constexpr float kRobotHeight = 16.0f;
-
-engine::ui::Text& Icon(ui::Parent parent, const char* glyph, int size, engine::Color color,
-                       Vec2 anchor = {0.5f, 0.5f}, Vec2 position = {0, 0}) {
-    const float box = static_cast<float>(size) * 1.4f;
-    return ui::MakeText({.name = "Icon",
-                         .parent = parent,
-                         .anchor = anchor,
-                         .position = position,
-                         .size = {box, box},
-                         .text = glyph,
-                         .fontSize = size,
-                         .color = color,
-                         .font = engine::ui::Text::Font::Icons});
-}
 
 // The arrow's turn from pointing up for a swipe direction (counter-clockwise degrees).
 float SwipeAngle(EnumManager::SwipeTypes swipe) {
@@ -153,7 +132,7 @@ engine::ui::Button& Arrow(GameObject& parent, const char* name, const char* glyp
                                   engine::ui::Text* arg = argument.get();
                                   if (target && arg) target->ArrowClicked(arg->text);
                               }});
-    Icon(b, glyph, 70, pal::kInk);
+    ui::MakeGlyph(b, glyph, 70, pal::kInk);
     return b;
 }
 
@@ -203,7 +182,7 @@ EnemyGallary& BuildEnemyGallary(const GameUi& u) {
     // Locked overlay, defeated stamp and new-robot badge over the view.
     GameObject& locked = ui::MakeRect({.name = "LockedEnemy", .parent = frame, .size = {830, 970}});
     locked.AddComponent<engine::ui::Image>().color = kLocked;
-    Icon(locked, kIconLock, 200, pal::kBone, {0.5f, 0.56f});
+    ui::MakeGlyph(locked, ui::icons::kLock, 200, pal::kBone, {0.5f, 0.56f});
     ui::MakeText({.name = "Label",
                   .parent = locked,
                   .anchor = {0.5f, 0.36f},
@@ -275,8 +254,10 @@ EnemyGallary& BuildEnemyGallary(const GameUi& u) {
     };
     gallery.leftString = argument("LeftString", "left");
     gallery.rightString = argument("RightString", "right");
-    gallery.leftArrow = Arrow(root, "LeftArrow", kIconLeft, -455, gallery, gallery.leftString);
-    gallery.rightArrow = Arrow(root, "RightArrow", kIconRight, 455, gallery, gallery.rightString);
+    gallery.leftArrow =
+        Arrow(root, "LeftArrow", ui::icons::kLeft, -455, gallery, gallery.leftString);
+    gallery.rightArrow =
+        Arrow(root, "RightArrow", ui::icons::kRight, 455, gallery, gallery.rightString);
     gallery.disableSpriteLeft = gallery.disableSpriteRight = ArrowLook(pal::kSteel.WithAlpha(0.5f));
     gallery.enableSpriteLeft = gallery.enableSpriteRight = ArrowLook(engine::Color::White());
 
@@ -292,7 +273,7 @@ EnemyGallary& BuildEnemyGallary(const GameUi& u) {
     fill.color = kStamp;
     fill.raycastTarget = false;
     slider.fillRect = engine::ui::RectOf(fillGo);
-    Icon(health, kIconHeart, 44, engine::Color::White(), {0.0f, 0.5f}, {44, 0});
+    ui::MakeGlyph(health, ui::icons::kHeart, 44, engine::Color::White(), {0.0f, 0.5f}, {44, 0});
     gallery.healthBarText = ui::MakeText({.name = "HealthText",
                                           .parent = health,
                                           .size = {400, 70},
@@ -313,7 +294,7 @@ EnemyGallary& BuildEnemyGallary(const GameUi& u) {
                                  .onClick = [g] {
                                      if (EnemyGallary* gal = g.get()) gal->PlayButtonClicked();
                                  }});
-    Icon(play, kIconPlay, 60, pal::kInk, {0.0f, 0.5f}, {80, 0});
+    ui::MakeGlyph(play, ui::icons::kPlay, 60, pal::kInk, {0.0f, 0.5f}, {80, 0});
     gallery.mainPlayButton = play.gameObject();
     return gallery;
 }
@@ -350,9 +331,9 @@ MovesHandler& FillMovesPanel(GameObject& panel) {
                       .text = move.name,
                       .fontSize = 20,
                       .bold = true});
-        auto& arrow = Icon(image, kIconArrowUp, 54, pal::kBone);
+        auto& arrow = ui::MakeGlyph(image, ui::icons::kArrowUp, 54, pal::kBone);
         arrow.transform().SetLocalEulerAngles({0, 0, SwipeAngle(move.swipeType)});
-        auto& lock = Icon(image, kIconLock, 46, pal::kBone);
+        auto& lock = ui::MakeGlyph(image, ui::icons::kLock, 46, pal::kBone);
         auto& level = ui::MakeText({.name = "Level",
                                     .parent = image,
                                     .anchor = {0.5f, 1.0f},
@@ -596,7 +577,7 @@ GestureUnlockStickman& BuildGestureUnlockStickman(engine::Transform& parent) {
                                       .anchor = {0.5f, 0.2f},
                                       .position = {-60, 0},
                                       .size = {260, 260}});
-    auto& glyph = Icon(arrow, kIconArrowUp, 110, pal::kBlood);
+    auto& glyph = ui::MakeGlyph(arrow, ui::icons::kArrowUp, 110, pal::kBlood);
     glyph.gameObject().name = "Glyph";
     show.arrow = arrow.transform();
     show.arrowAnimator = arrow.AddComponent<engine::Animator>(ArrowController());
@@ -605,7 +586,7 @@ GestureUnlockStickman& BuildGestureUnlockStickman(engine::Transform& parent) {
                                      .anchor = {0.5f, 0.2f},
                                      .position = {110, -30},
                                      .size = {160, 160}});
-    Icon(hand, "\xEF\x89\x9A", 96, pal::kBone);  // U+F25A, a pointing hand
+    ui::MakeGlyph(hand, ui::icons::kHand, 96, pal::kBone);
     show.hand = hand.transform();
 
     show.animationName = ui::MakeText({.name = "MoveName",

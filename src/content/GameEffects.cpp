@@ -47,30 +47,44 @@ GameObject& BuildCoinRain(int i, engine::Transform& camera) {
 
 }  // namespace
 
-void RegisterEffectTemplates() {
-    engine::Templates::Register(kTrampolineJumpEffect, []() -> GameObject& {
-        GameObject& go = GameObject::Create(kTrampolineJumpEffect);
+void RegisterBurst(const BurstDef& def) {
+    engine::Templates::Register(def.name, [def]() -> GameObject& {
+        GameObject& go = GameObject::Create(def.name);
         auto& ps = go.AddComponent<engine::ParticleSystem>();
         ps.looping = false;
         ps.duration = 0.2f;
         ps.playOnAwake = false;
         ps.rateOverTime = 0.0f;
-        ps.bursts = {{0.0f, 30}};
-        ps.startLifetime = {0.35f, 0.6f};
-        ps.startSpeed = {4.0f, 7.0f};
-        ps.startSize = {0.2f, 0.4f};
-        ps.startColor = Color::Hex(0x9fe0ff);
-        ps.startColorMax = Color::White();
-        ps.endColor = Color::Hex(0x2f9be8).WithAlpha(0.0f);
-        ps.endSizeFactor = 0.2f;
-        ps.gravityModifier = 0.8f;
-        // Sparks thrown out of the pad as the runner leaves it, falling back.
+        ps.bursts = {{0.0f, def.count}};
+        ps.startLifetime = def.lifetime;
+        ps.startSpeed = def.speed;
+        ps.startSize = def.size;
+        ps.startColor = def.startColor;
+        ps.startColorMax = def.startColorMax;
+        ps.endColor = def.endColor;
+        ps.endSizeFactor = def.endSizeFactor;
+        ps.gravityModifier = def.gravity;
         ps.shape = engine::ParticleShape::Sphere;
-        ps.radius = 0.9f;
+        ps.radius = def.radius;
         ps.simulationSpace = engine::ParticleSpace::World;
         ps.stopAction = engine::ParticleStopAction::Destroy;
         return go;
     });
+}
+
+void RegisterEffectTemplates() {
+    // Sparks thrown out of the pad as the runner leaves it, falling back.
+    RegisterBurst({.name = kTrampolineJumpEffect,
+                   .count = 30,
+                   .lifetime = {0.35f, 0.6f},
+                   .speed = {4.0f, 7.0f},
+                   .size = {0.2f, 0.4f},
+                   .startColor = Color::Hex(0x9fe0ff),
+                   .startColorMax = Color::White(),
+                   .endColor = Color::Hex(0x2f9be8).WithAlpha(0.0f),
+                   .endSizeFactor = 0.2f,
+                   .gravity = 0.8f,
+                   .radius = 0.9f});
 }
 
 void BuildGameEffects(EffectManager& effects, engine::Transform& camera) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "content/GameEffects.h"
 #include "content/UiKit.h"
 #include "content/world/GateRows.h"
 #include "content/world/WorldKit.h"
@@ -170,29 +171,18 @@ void WireGateRow(world::GateRowParts& parts) {
 namespace {
 
 // A short burst that removes itself: sparks thrown out of a sphere, falling back.
-void RegisterBurst(const char* name, unsigned from, unsigned to, int count, float speed) {
-    engine::Templates::Register(name, [=]() -> GameObject& {
-        GameObject& go = GameObject::Create(name);
-        auto& ps = go.AddComponent<engine::ParticleSystem>();
-        ps.looping = false;
-        ps.duration = 0.2f;
-        ps.playOnAwake = false;
-        ps.rateOverTime = 0.0f;
-        ps.bursts = {{0.0f, count}};
-        ps.startLifetime = {0.45f, 0.8f};
-        ps.startSpeed = {speed * 0.6f, speed};
-        ps.startSize = {0.25f, 0.5f};
-        ps.startColor = Color::Hex(from);
-        ps.startColorMax = Color::Hex(to);
-        ps.endColor = Color::Hex(to).WithAlpha(0.0f);
-        ps.endSizeFactor = 0.3f;
-        ps.gravityModifier = 0.6f;
-        ps.shape = engine::ParticleShape::Sphere;
-        ps.radius = 0.8f;
-        ps.simulationSpace = engine::ParticleSpace::World;
-        ps.stopAction = engine::ParticleStopAction::Destroy;
-        return go;
-    });
+void GateBurst(const char* name, unsigned from, unsigned to, int count, float speed) {
+    RegisterBurst({.name = name,
+                   .count = count,
+                   .lifetime = {0.45f, 0.8f},
+                   .speed = {speed * 0.6f, speed},
+                   .size = {0.25f, 0.5f},
+                   .startColor = Color::Hex(from),
+                   .startColorMax = Color::Hex(to),
+                   .endColor = Color::Hex(to).WithAlpha(0.0f),
+                   .endSizeFactor = 0.3f,
+                   .gravity = 0.6f,
+                   .radius = 0.8f});
 }
 
 }  // namespace
@@ -204,9 +194,9 @@ void SetGateEffects(EffectManager& effects) {
 }
 
 void RegisterSkillTemplates() {
-    RegisterBurst(kCollectOrganEffect, 0x7fe3ff, 0xffffff, 28, 7.0f);
-    RegisterBurst(kLooseOrganEffect, 0xff5a5a, 0x8a1020, 24, 6.0f);
-    RegisterBurst(kCollectSkillEffect, 0xffd54a, 0xff8a00, 34, 8.0f);
+    GateBurst(kCollectOrganEffect, 0x7fe3ff, 0xffffff, 28, 7.0f);
+    GateBurst(kLooseOrganEffect, 0xff5a5a, 0x8a1020, 24, 6.0f);
+    GateBurst(kCollectSkillEffect, 0xffd54a, 0xff8a00, 34, 8.0f);
     engine::Templates::Register(kSkillIconTemplate, []() -> GameObject& {
         GameObject& go = ui::MakeRect({.name = "SkillIcon", .size = {130.0f, 130.0f}});
         auto& icon = go.AddComponent<SkillArrangement>();

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "content/GameEffects.h"
 #include "content/UiKit.h"
 #include "content/world/WorldKit.h"
 #include "economy/MetterReward.h"
@@ -233,30 +234,19 @@ void RegisterDebris() {
     });
 }
 
-void RegisterBurst(const char* name, unsigned from, unsigned to, int count, float speed,
-                   float size) {
-    engine::Templates::Register(name, [=]() -> GameObject& {
-        GameObject& go = GameObject::Create(name);
-        auto& ps = go.AddComponent<engine::ParticleSystem>();
-        ps.looping = false;
-        ps.duration = 0.2f;
-        ps.playOnAwake = false;
-        ps.rateOverTime = 0.0f;
-        ps.bursts = {{0.0f, count}};
-        ps.startLifetime = {0.35f, 0.7f};
-        ps.startSpeed = {speed * 0.5f, speed};
-        ps.startSize = {size * 0.5f, size};
-        ps.startColor = Color::Hex(from);
-        ps.startColorMax = Color::Hex(to);
-        ps.endColor = Color::Hex(to).WithAlpha(0.0f);
-        ps.endSizeFactor = 0.3f;
-        ps.gravityModifier = 0.5f;
-        ps.shape = engine::ParticleShape::Sphere;
-        ps.radius = 0.6f;
-        ps.simulationSpace = engine::ParticleSpace::World;
-        ps.stopAction = engine::ParticleStopAction::Destroy;
-        return go;
-    });
+void EncounterBurst(const char* name, unsigned from, unsigned to, int count, float speed,
+                    float size) {
+    RegisterBurst({.name = name,
+                   .count = count,
+                   .lifetime = {0.35f, 0.7f},
+                   .speed = {speed * 0.5f, speed},
+                   .size = {size * 0.5f, size},
+                   .startColor = Color::Hex(from),
+                   .startColorMax = Color::Hex(to),
+                   .endColor = Color::Hex(to).WithAlpha(0.0f),
+                   .endSizeFactor = 0.3f,
+                   .gravity = 0.5f,
+                   .radius = 0.6f});
 }
 
 void RegisterSkillIcon() {
@@ -286,8 +276,8 @@ SmallRobotSettings MidPathRobotSettings() {
 
 void RegisterMidPathTemplates() {
     RegisterDebris();
-    RegisterBurst(kNutBoltSparks, 0xffe08a, 0xff8a2a, 18, 9.0f, 0.45f);
-    RegisterBurst(kRobotHitHumanBurst, 0xff5a5a, 0xffd0a0, 22, 8.0f, 0.6f);
+    EncounterBurst(kNutBoltSparks, 0xffe08a, 0xff8a2a, 18, 9.0f, 0.45f);
+    EncounterBurst(kRobotHitHumanBurst, 0xff5a5a, 0xffd0a0, 22, 8.0f, 0.6f);
     RegisterSkillIcon();
 }
 

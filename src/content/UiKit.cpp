@@ -65,6 +65,20 @@ engine::ui::Text& MakeText(const TextDef& d) {
     return t;
 }
 
+engine::ui::Text& MakeGlyph(Parent parent, const char* glyph, int size, engine::Color color,
+                            Vec2 anchor, Vec2 position) {
+    const float box = static_cast<float>(size) * 1.4f;
+    return MakeText({.name = "Icon",
+                     .parent = parent,
+                     .anchor = anchor,
+                     .position = position,
+                     .size = {box, box},
+                     .text = glyph,
+                     .fontSize = size,
+                     .color = color,
+                     .font = engine::ui::Text::Font::Icons});
+}
+
 engine::ui::Button& MakeButton(const ButtonDef& d) {
     auto& image = MakeImage({.name = d.name,
                              .parent = d.parent,
