@@ -82,6 +82,12 @@ TEST(LevelLoop, TwentyLevelsOnAFreshFolderSaveTheLevelAndEveryCoinTheRecordShows
     int won = 0;
     int purchases = 0;
     for (const json& e : events) {
+        // Every price and credit is an amount a player reads: no float noise in its digits.
+        for (const char* field : {"delta", "price", "amount"}) {
+            if (!e.contains(field)) continue;
+            const std::string text = e[field].get<std::string>();
+            EXPECT_LE(text.find('#'), 9u) << e.dump();
+        }
         if (e["event"] == "coins") balance = balance + Parse(e["delta"]);
         if (e["event"] == "purchase") {
             balance = balance - Parse(e["price"]);
