@@ -83,6 +83,23 @@ TEST_F(ShopCli, OnlyAWatchedVideoGrantsTheUpgrade) {
     }
 }
 
+TEST_F(ShopCli, OnlyAWatchedVideoGrantsTheEarningUpgrade) {
+    const Outcome ready = TapWith("EarningButton", "ready");
+    ASSERT_EQ(ready.code, 0);
+    ASSERT_EQ(ready.purchases.size(), 1u);
+    EXPECT_EQ(ready.purchases[0]["kind"], "earning");
+    EXPECT_TRUE(ready.purchases[0]["by_video"].get<bool>());
+    EXPECT_EQ(ready.purchases[0]["price"], "0#0");
+    EXPECT_THAT(ready.prefs, ::testing::HasSubstr("coin_upgrade_counter\tint\t1\n"));
+    EXPECT_THAT(ready.prefs, ::testing::HasSubstr("mainCoins\tstring\t0#0\n"));
+    for (const char* ads : {"none", "skip"}) {
+        const Outcome o = TapWith("EarningButton", ads);
+        ASSERT_EQ(o.code, 0) << ads;
+        EXPECT_TRUE(o.purchases.empty()) << ads;
+        EXPECT_THAT(o.prefs, ::testing::Not(::testing::HasSubstr("coin_upgrade_counter"))) << ads;
+    }
+}
+
 TEST_F(ShopCli, OnlyAWatchedVideoGrantsATrainingStepAndItIsAPurchase) {
     const Outcome ready = TapWith("SkillButton", "ready", true);
     ASSERT_EQ(ready.code, 0);
