@@ -88,11 +88,16 @@ void RunStrategy::Play(BotContext& ctx) {
     track_.Update(*runner, engine::Time::deltaTime());
     const float body = track_.bodyLateral();
     const Span bounds = track_.bounds();
-    float goal = std::clamp(0.0f, bounds.lo, bounds.hi);  // nothing ahead: keep to the middle
-    for (const Obstruction& o : track_.obstructions()) {
-        goal = ChoosePassLine(ctx.settings.run, o, body, track_.bodyHalfWidth(), bounds).lateral;
-        break;
+    if (!runner->IsGateOpen()) {
+        // In a trampoline's jump the body does not steer: keep the finger down and still, so
+        // the run goes on from the landing.
+        haveLast_ = false;
+        lastDrag_ = 0.0f;
+        return;
     }
+    const float goal =
+        PlanPassLine(ctx.settings.run, track_.obstructions(), body, track_.bodyHalfWidth(), bounds)
+            .lateral;
 
     // Screen pixels per unit across the track, at the body, as the camera shows it now.
     const engine::Transform* mesh = runner->playerMesh.get();

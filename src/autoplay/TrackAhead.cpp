@@ -7,8 +7,10 @@
 #include "engine/physics/Collider.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 #include "flow/GameManager.h"
 #include "runner/PlayerMovemennt.h"
+#include "runner/TrampolineManager.h"
 #include "runner/WallManager.h"
 #include "track/ChallengeCard.h"
 #include "track/EnvironmentData.h"
@@ -24,6 +26,8 @@ namespace {
 constexpr float kMoving = 0.3f;
 // Motions not seen for this many frames are forgotten.
 constexpr long kForget = 90;
+// Frames between two looks over the scene for walls, obstacles and trampolines.
+constexpr long kSurveyFrames = 30;
 
 float Dot(const Vec3& a, const Vec3& b) {
     return a.x * b.x + a.y * b.y + a.z * b.z;
@@ -155,8 +159,11 @@ void TrackAhead::Update(const PlayerMovemennt& runner, float dt) {
         bounds_ = lo <= hi ? Span{lo, hi} : Span{0.5f * (lo + hi), 0.5f * (lo + hi)};
     }
 
+    Survey();
     ReadRows(runner);
-    ReadHazards(runner);
+    ReadHazards();
+    ReadTrampolines();
+    LeaveOutJumpedOver();
     std::sort(obstructions_.begin(), obstructions_.end(),
               [](const Obstruction& a, const Obstruction& b) { return a.ahead < b.ahead; });
     for (auto it = motions_.begin(); it != motions_.end();) {
@@ -212,34 +219,79 @@ void TrackAhead::ReadRows(const PlayerMovemennt& runner) {
     if (!finalListed) read(env->lastGate.get());
 }
 
-void TrackAhead::ReadHazards(const PlayerMovemennt& runner) {
-    (void)runner;
-    const GameManager* gm = GameManager::instance;
-    if (!gm) return;
-    for (const auto& slot : gm->allGates) {
-        const engine::GameObject* root = slot.get();
-        if (!root || root->destroyed() || root->GetComponent<ChallengeCard>()) continue;
-        if (glm::length(root->transform().position() - bodyWorld_) > horizon + 30.0f) continue;
-        for (const WallManager* wall : root->GetComponentsInChildren<WallManager>()) {
-            if (wall->isCollided || !wall->isActiveAndEnabled()) continue;
-            const auto* box = wall->gameObject().GetComponent<engine::BoxCollider>();
-            if (!box || !box->inPhysicsWorld()) continue;
-            Obstruction o;
-            o.kind = Obstruction::Kind::hazard;
-            float nearA = 0.0f, farA = 0.0f;
-            if (!Extent(*box, Guess(box->transform().position()), nearA, farA, o.blocked)) continue;
-            if (farA < bodyBack_) continue;
-            o.ahead = nearA - bodyFront_;
-            o.depth = farA - nearA;
-            if (o.ahead > horizon) continue;
-            const float t = std::max(0.0f, o.ahead) / speed_;
-            const float now = o.blocked.centre();
-            const float at = PredictLinear(Track(box, now), now, t);
-            o.blocked.lo += at - now;
-            o.blocked.hi += at - now;
-            obstructions_.push_back(std::move(o));
-        }
+void TrackAhead::Survey() {
+    const void* level = GameManager::instance;
+    if (level == surveyedLevel_ && frame_ - surveyed_ < kSurveyFrames) return;
+    surveyedLevel_ = level;
+    surveyed_ = frame_;
+    walls_.clear();
+    trampolines_.clear();
+    if (!level || !engine::World::HasCurrent()) return;
+    const engine::World& world = engine::World::Current();
+    for (WallManager* w : world.FindObjectsOfType<WallManager>()) walls_.emplace_back(w);
+    for (TrampolineManager* t : world.FindObjectsOfType<TrampolineManager>())
+        trampolines_.emplace_back(t);
+}
+
+void TrackAhead::ReadHazards() {
+    for (const engine::Ref<WallManager>& ref : walls_) {
+        const WallManager* wall = ref.get();
+        if (!wall || wall->isCollided || !wall->isActiveAndEnabled()) continue;
+        const auto* box = wall->gameObject().GetComponent<engine::BoxCollider>();
+        if (!box || !box->inPhysicsWorld()) continue;
+        if (glm::length(box->transform().position() - bodyWorld_) > horizon + 30.0f) continue;
+        Obstruction o;
+        o.kind = Obstruction::Kind::hazard;
+        float nearA = 0.0f, farA = 0.0f;
+        if (!Extent(*box, Guess(box->transform().position()), nearA, farA, o.blocked)) continue;
+        if (farA < bodyBack_) continue;
+        o.ahead = nearA - bodyFront_;
+        o.depth = farA - nearA;
+        if (o.ahead > horizon) continue;
+        const float t = std::max(0.0f, o.ahead) / speed_;
+        const float now = o.blocked.centre();
+        const float at = PredictLinear(Track(box, now), now, t);
+        o.blocked.lo += at - now;
+        o.blocked.hi += at - now;
+        obstructions_.push_back(std::move(o));
     }
+}
+
+void TrackAhead::ReadTrampolines() {
+    for (const engine::Ref<TrampolineManager>& ref : trampolines_) {
+        const TrampolineManager* pad = ref.get();
+        const engine::GameObject* target = pad ? pad->targetTrampoline.get() : nullptr;
+        if (!target || !pad->isActiveAndEnabled()) continue;
+        const auto* box = pad->gameObject().GetComponent<engine::BoxCollider>();
+        if (!box || !box->isActiveAndEnabled()) continue;
+        if (glm::length(box->transform().position() - bodyWorld_) > horizon + 30.0f) continue;
+        Obstruction o;
+        o.kind = Obstruction::Kind::trampoline;
+        float nearA = 0.0f, farA = 0.0f;
+        if (!Extent(*box, Guess(box->transform().position()), nearA, farA, o.blocked)) continue;
+        const engine::Vec3 land = target->transform().position();
+        const float landing = Locate(land, Guess(land)).along;
+        // Listed until the body is down on the landing pad.
+        if (landing < bodyBack_) continue;
+        o.ahead = nearA - bodyFront_;
+        o.depth = farA - nearA;
+        o.landing = landing - bodyFront_;
+        if (o.ahead > horizon) continue;
+        obstructions_.push_back(std::move(o));
+    }
+}
+
+void TrackAhead::LeaveOutJumpedOver() {
+    std::vector<Obstruction> jumps;
+    for (const Obstruction& o : obstructions_)
+        if (o.kind == Obstruction::Kind::trampoline) jumps.push_back(o);
+    if (jumps.empty()) return;
+    std::erase_if(obstructions_, [&](const Obstruction& o) {
+        if (o.kind == Obstruction::Kind::trampoline) return false;
+        for (const Obstruction& j : jumps)
+            if (o.ahead >= j.ahead && o.ahead + o.depth <= j.landing) return true;
+        return false;
+    });
 }
 
 }  // namespace autoplay

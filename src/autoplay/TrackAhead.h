@@ -1,20 +1,25 @@
 #pragma once
 // The track ahead of the runner as the bot reads it each frame: the gate rows (from the level
-// controller's rows and lanes) and the walls and obstacles, each placed along the path and
+// controller's rows and lanes), and the walls, obstacles and trampolines standing in the scene
+// (wherever they were placed: in a row slot or along the track), each placed along the path and
 // across it (+ right, as the runner's sideways x) by the trigger it acts from. Moving gates and
 // hazards are tracked from frame to frame, so each span is where it will be when the body gets
-// there.
+// there. A trampoline spans the track: what stands between it and its landing pad is jumped
+// over, so it is left out.
 #include <unordered_map>
 #include <vector>
 
 #include "core/EnumManager.h"
 #include "engine/base/Math.h"
+#include "engine/scene/Object.h"
 
 namespace engine {
 class BezierPath;
 class BoxCollider;
 }  // namespace engine
 class PlayerMovemennt;
+class TrampolineManager;
+class WallManager;
 
 namespace autoplay {
 
@@ -34,12 +39,14 @@ struct GateAhead {
 };
 
 struct Obstruction {
-    enum class Kind { row, hazard };
+    // A gate row, a wall or obstacle, a trampoline's take-off.
+    enum class Kind { row, hazard, trampoline };
     Kind kind = Kind::row;
     float ahead = 0.0f;  // along the path from the body's front to the near edge (may be < 0)
     float depth = 0.0f;  // along the path, near edge to far edge
     std::vector<GateAhead> gates;  // a row's shown gates
-    Span blocked;                  // a hazard's trigger across the track
+    Span blocked;                  // a hazard's or a trampoline's trigger across the track
+    float landing = 0.0f;          // a trampoline's: from the body's front to its landing pad
 };
 
 class TrackAhead {
@@ -85,7 +92,13 @@ class TrackAhead {
     Motion& Track(const void* key, float now);
 
     void ReadRows(const PlayerMovemennt& runner);
-    void ReadHazards(const PlayerMovemennt& runner);
+    void ReadHazards();
+    void ReadTrampolines();
+    // Drops what stands under a trampoline's jump.
+    void LeaveOutJumpedOver();
+    // The walls, obstacles and trampolines of the scene, looked up again now and then (they
+    // are built with the level; a slot laid out later may show one).
+    void Survey();
 
     const engine::BezierPath* path_ = nullptr;
     float pathLength_ = 0.0f;
@@ -101,6 +114,10 @@ class TrackAhead {
     float dt_ = 0.0f;
     long frame_ = 0;
     bool haveLast_ = false;
+    long surveyed_ = -1000;
+    const void* surveyedLevel_ = nullptr;
+    std::vector<engine::Ref<WallManager>> walls_;
+    std::vector<engine::Ref<TrampolineManager>> trampolines_;
     std::vector<Obstruction> obstructions_;
     std::unordered_map<const void*, Motion> motions_;
 };

@@ -140,6 +140,129 @@ TEST(GateChoice, AHazardIsPassedOnTheSideWithRoomNearestTheBody) {
     EXPECT_GE(fromRight.lateral, 4.2f);
 }
 
+// Two gates side by side as the level lays them: triggers 7.4 wide at lanes -4.5 and 4.5, a
+// gap of 1.6 between them for a body 2.4 wide whose centre keeps 1.5 inside walls at +-9.
+TEST(GateChoice, ARowWithNoClearLineIsPassedSquarelyThroughTheLeastBadGate) {
+    const autoplay::Span left{-8.2f, -0.8f}, right{0.8f, 8.2f};
+    const autoplay::Span bounds{-7.5f, 7.5f};
+    const auto gate = [](int lane, GateType_Child kind, checkMathamatics sign, autoplay::Span s) {
+        autoplay::GateAhead g;
+        g.lane = lane;
+        g.kind = kind;
+        g.sign = sign;
+        g.span = s;
+        return g;
+    };
+    const auto skill = [&](int lane) {
+        return gate(lane, GateType_Child::skill, checkMathamatics::None, lane == 0 ? left : right);
+    };
+    const auto organ = [&](int lane, checkMathamatics sign) {
+        return gate(lane, GateType_Child::organ, sign, lane == 0 ? left : right);
+    };
+    struct Case {
+        const char* name;
+        RunPolicy policy;
+        std::vector<autoplay::GateAhead> gates;
+        float body;
+        int lane;  // the gate passed
+    };
+    const std::vector<Case> cases = {
+        {"avoid, both skills, body on the middle line: the left",
+         RunPolicy::avoid,
+         {skill(0), skill(1)},
+         0.0f,
+         0},
+        {"avoid, both skills, body right: the nearer",
+         RunPolicy::avoid,
+         {skill(0), skill(1)},
+         0.3f,
+         1},
+        {"minus, both skills: the nearer", RunPolicy::minus, {skill(0), skill(1)}, -5.0f, 0},
+        {"avoid, an organ pair beside a skill: the skill",
+         RunPolicy::avoid,
+         {organ(0, checkMathamatics::plus), skill(1)},
+         -6.0f,
+         1},
+    };
+    for (const Case& c : cases) {
+        autoplay::Obstruction row;
+        row.gates = c.gates;
+        const autoplay::PassLine line =
+            autoplay::ChoosePassLine(c.policy, row, c.body, 1.2f, bounds);
+        EXPECT_TRUE(line.forced) << c.name;
+        EXPECT_FALSE(line.through) << c.name;
+        // Squarely inside the one gate, clear of the other.
+        const autoplay::Span in = c.lane == 0 ? left : right;
+        const autoplay::Span other = c.lane == 0 ? right : left;
+        EXPECT_GE(line.lateral - 1.2f, in.lo) << c.name;
+        EXPECT_LE(line.lateral + 1.2f, in.hi) << c.name;
+        EXPECT_TRUE(line.lateral + 1.2f < other.lo || line.lateral - 1.2f > other.hi) << c.name;
+    }
+    // With a gap wider than the body the row is passed between the gates.
+    autoplay::Obstruction wide;
+    wide.gates = {gate(0, GateType_Child::skill, checkMathamatics::None, {-8.2f, -1.5f}),
+                  gate(1, GateType_Child::skill, checkMathamatics::None, {1.5f, 8.2f})};
+    const autoplay::PassLine between =
+        autoplay::ChoosePassLine(RunPolicy::avoid, wide, 2.0f, 1.2f, bounds);
+    EXPECT_FALSE(between.forced);
+    EXPECT_NEAR(between.lateral, 0.0f, 0.3f);
+}
+
+TEST(GateChoice, TheRowRightBehindAHazardChoosesItsSideAndAWantedGateKeepsItsPriority) {
+    const autoplay::Span bounds{-7.5f, 7.5f};
+    const auto hazard = [](autoplay::Span blocked, float ahead) {
+        autoplay::Obstruction o;
+        o.kind = autoplay::Obstruction::Kind::hazard;
+        o.blocked = blocked;
+        o.ahead = ahead;
+        o.depth = 2.0f;
+        return o;
+    };
+    const auto row = [](autoplay::GateAhead g, float ahead) {
+        autoplay::Obstruction o;
+        o.gates = {g};
+        o.ahead = ahead;
+        o.depth = 1.5f;
+        return o;
+    };
+    const autoplay::GateAhead plusLeft =
+        Gate(0, GateType_Child::organ, checkMathamatics::plus);  // -8.5 .. -0.5
+    // An obstacle on the right half: passed on the left, where the plus gate behind it is.
+    {
+        const auto line = autoplay::PlanPassLine(
+            RunPolicy::plus, {hazard({-1.5f, 8.5f}, 10.0f), row(plusLeft, 20.0f)}, 0.0f, 1.2f,
+            bounds);
+        EXPECT_LT(line.lateral, -2.7f);
+    }
+    // An obstacle over the left half, a plus gate on the left right behind it: no clear line
+    // leads to the gate, and the gate comes first.
+    {
+        const auto line = autoplay::PlanPassLine(
+            RunPolicy::plus, {hazard({-8.5f, 1.5f}, 10.0f), row(plusLeft, 16.0f)}, 2.0f, 1.2f,
+            bounds);
+        EXPECT_TRUE(line.through);
+        EXPECT_LT(line.lateral, -1.0f);
+        // `avoid` keeps clear of the obstacle (and of the gate after it).
+        const auto clear = autoplay::PlanPassLine(
+            RunPolicy::avoid, {hazard({-8.5f, 1.5f}, 10.0f), row(plusLeft, 16.0f)}, 2.0f, 1.2f,
+            bounds);
+        EXPECT_GT(clear.lateral, 2.7f);
+    }
+    // A trampoline first is passed over whatever the line; the wall after it decides.
+    {
+        autoplay::Obstruction pad;
+        pad.kind = autoplay::Obstruction::Kind::trampoline;
+        pad.blocked = {-8.0f, 8.0f};
+        pad.ahead = 2.0f;
+        pad.landing = 42.0f;
+        const auto line = autoplay::PlanPassLine(
+            RunPolicy::avoid, {pad, hazard({-1.5f, 8.5f}, 60.0f)}, 0.0f, 1.2f, bounds);
+        EXPECT_LT(line.lateral, -2.7f);
+        EXPECT_EQ(autoplay::PlanPassLine(RunPolicy::avoid, {pad}, 3.0f, 1.2f, bounds).lateral,
+                  0.0f);
+    }
+}
+
 TEST(Steering, LearnsTheBodysResponseAndClosesTheGapWithoutOvershooting) {
     // The body moves a fixed but unknown number of screen pixels per pixel dragged, and the
     // drag shows a frame late, as it does in the game.

@@ -235,6 +235,12 @@ TEST(AutoplayRun, AvoidLeavesTheBodyAndTheBalanceAsTheyWereAndNothingIsLaidOutAg
         EXPECT_TRUE(p.Of("layout").empty());
         EXPECT_TRUE(p.Of("coins").empty());
         for (const json& g : p.Of("gate")) EXPECT_NE(g["kind"], "organ") << g.dump();
+        // A gate is passed only where the row leaves no line between its gates (two side by
+        // side).
+        const std::map<int, json> rows = LastRowDescriptions(p);
+        for (const json& g : p.Of("gate")) {
+            EXPECT_EQ(rows.at(g["row"].get<int>()).size(), 2u) << g.dump();
+        }
         // Nothing came on or off and nothing was paid before the path end (the fight after it
         // knocks parts off and pays for them).
         EXPECT_TRUE(p.Of("part_on").size() == p.Of("level_start")[0]["shown_parts"].size() ||

@@ -327,6 +327,7 @@ void Lifecycle::FlushDestroyed() {
         }
         pendingStart_.swap(live);
     }
+    if (walkDepth_ == 0 && onWalksEnded) onWalksEnded();
 }
 
 }  // namespace engine

@@ -82,6 +82,10 @@ class Lifecycle {
     // Frees everything queued (destruction callbacks may queue more), then closes the holes.
     void FlushDestroyed();
     void StopRoutinesOf(const GameObject& go);
+    // Whether a walk is running (see Destroy).
+    bool walking() const { return walkDepth_ > 0; }
+    // Called each time the outermost walk has ended (and what it destroyed has been freed).
+    std::function<void()> onWalksEnded;
 
   private:
     // Runs fn as a walk (see Destroy); an exception leaves the walk too, without flushing.
@@ -94,7 +98,12 @@ class Lifecycle {
             --walkDepth_;
             throw;
         }
-        if (--walkDepth_ == 0 && flushWanted_) FlushDestroyed();
+        if (--walkDepth_ > 0) return;
+        if (flushWanted_) {
+            FlushDestroyed();  // ends with the call below
+        } else if (onWalksEnded) {
+            onWalksEnded();
+        }
     }
     void RefreshActivationWalk(GameObject& root);
     void RunPendingStartsWalk();

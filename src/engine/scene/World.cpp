@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "engine/base/Log.h"
 #include "engine/base/Time.h"
@@ -13,6 +14,7 @@ World* g_current = nullptr;
 
 World::World() {
     g_current = this;
+    lifecycle_.onWalksEnded = [this] { RunHeldSwitch(); };
 }
 
 World::~World() {
@@ -219,9 +221,21 @@ void World::LoadScene(int index) {
     }
     if (inFrame) {
         scenes_.Request(index);
+    } else if (switching_ || lifecycle_.walking()) {
+        heldScene_ = index;
     } else {
         SwitchScene(index);
     }
+}
+
+void World::RunHeldSwitch() {
+    if (heldScene_ < 0 || switching_ || lifecycle_.walking()) return;
+    if (inFrame) {
+        // Left over by a walk that ended in an exception: the frame's end switches.
+        scenes_.Request(std::exchange(heldScene_, -1));
+        return;
+    }
+    SwitchScene(std::exchange(heldScene_, -1));
 }
 
 std::shared_ptr<AsyncOperation> World::LoadSceneAsync(int index) {
@@ -229,6 +243,20 @@ std::shared_ptr<AsyncOperation> World::LoadSceneAsync(int index) {
 }
 
 void World::SwitchScene(int index) {
+    struct Switching {
+        bool& flag;
+        explicit Switching(bool& f) : flag(f) { flag = true; }
+        ~Switching() { flag = false; }
+    };
+    {
+        const Switching during(switching_);
+        TearDownAndBuild(index);
+    }
+    // A load asked for while this one was built (an Awake outside a frame) comes next.
+    RunHeldSwitch();
+}
+
+void World::TearDownAndBuild(int index) {
     const SceneLoader::Loads completed = scenes_.TakeCompletedBy(index);
     // Everything not marked to survive goes, with its callbacks, before the new scene is built.
     for (GameObject* root : RootObjects()) {

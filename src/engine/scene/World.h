@@ -95,7 +95,9 @@ class World {
     using SceneBuilder = std::function<void()>;
     void RegisterScene(int index, std::string name, SceneBuilder builder);
     bool HasScene(int index) const { return scenes_.Has(index); }
-    // The switch happens at the end of the current frame (at once when no frame is running).
+    // The switch happens at the end of the current frame; when no frame is running, at once or,
+    // while a walk over objects runs or a switch is being made, as soon as that is over (the
+    // walk holds plain pointers into the old scene). The last request wins.
     void LoadScene(int index);
     std::shared_ptr<AsyncOperation> LoadSceneAsync(int index);
     int activeSceneIndex() const { return activeScene_; }
@@ -117,12 +119,17 @@ class World {
 
   private:
     void SwitchScene(int index);
+    void TearDownAndBuild(int index);
+    // Makes the switch a walk or a switch held back, once neither runs any more.
+    void RunHeldSwitch();
 
     ObjectRegistry objects_;
     RoutineScheduler routines_;
     Lifecycle lifecycle_{objects_, routines_, onObjectDestroyed};
     SceneLoader scenes_;
     int activeScene_ = -1;
+    int heldScene_ = -1;  // asked for outside a frame during a walk or a switch
+    bool switching_ = false;
 };
 
 template <class T>

@@ -1,3 +1,7 @@
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "engine/backend/HeadlessBackend.h"
 #include "engine/input/Input.h"
 #include "support/EngineFixture.h"
@@ -45,6 +49,59 @@ TEST_F(SceneTest, LoadInsideFrameHappensAtFrameEnd) {
     Frames(1);
     EXPECT_EQ(world().activeSceneIndex(), 1);
     EXPECT_EQ(world().Find("loader"), nullptr);
+}
+
+// A load asked for outside a frame while a walk over the scene's objects runs (a listener
+// called from OnEnable or Awake) switches once the walk is over: the rest of the walk still
+// sees live objects, and the new scene stands when the call that started the walk returns.
+TEST_F(SceneTest, LoadOutsideAFrameDuringAWalkSwitchesWhenTheWalkEnds) {
+    struct LoadsOnWake : engine::Component {
+        const std::function<void()>* listener = nullptr;  // outlives the scene
+        void Awake() override {
+            if (listener) (*listener)();
+        }
+    };
+    struct Walk {
+        const char* name;
+        std::function<void(const std::function<void()>&)> run;  // starts a walk with a loader
+    };
+    const std::vector<Walk> walks = {
+        {"activation",
+         [this](const std::function<void()>& load) {
+             auto& parent = engine::GameObject::Create("parent");
+             parent.SetActive(false);
+             auto& loader = engine::GameObject::Create("loader", &parent.transform());
+             loader.AddComponent<LoadsOnWake>().listener = &load;
+             engine::GameObject::Create("after", &parent.transform())
+                 .AddComponent<Recorder>(&journal, "after");
+             parent.SetActive(true);
+         }},
+        {"construction",
+         [this](const std::function<void()>& load) {
+             world().BeginConstruction();
+             engine::GameObject::Create("loader").AddComponent<LoadsOnWake>().listener = &load;
+             engine::GameObject::Create("after").AddComponent<Recorder>(&journal, "after");
+             world().EndConstruction();
+         }},
+    };
+    for (const Walk& w : walks) {
+        SCOPED_TRACE(w.name);
+        world().LoadScene(0);
+        journal.clear();
+        int sceneDuringWalk = -1;
+        const std::function<void()> load = [&] {
+            world().LoadScene(1);
+            sceneDuringWalk = world().activeSceneIndex();
+        };
+        w.run(load);
+        EXPECT_EQ(sceneDuringWalk, 0);
+        EXPECT_EQ(world().activeSceneIndex(), 1);
+        EXPECT_EQ(world().Find("after"), nullptr);
+        EXPECT_NE(world().Find("one-object"), nullptr);
+        EXPECT_EQ(journal,
+                  (std::vector<std::string>{"after.Awake", "after.OnEnable", "after.OnDisable",
+                                            "after.OnDestroy", "one.Awake", "one.OnEnable"}));
+    }
 }
 
 TEST_F(SceneTest, HeldAsyncActivationStopsAtNinetyPercent) {
