@@ -51,9 +51,10 @@ class ShopCli : public ::testing::Test {
                              << target << R"("}]})";
         const fs::path trace = dir / (target + "_" + ads + ".jsonl");
         Outcome o;
-        o.code = testing_support::RunMarrow("--headless --frames 360 --ads " + ads +
-                                            " --data-dir " + data.string() + " --input " +
-                                            input.string() + " --trace " + trace.string())
+        const std::string adsFlag = ads == "default" ? "" : " --ads " + ads;
+        o.code = testing_support::RunMarrow("--headless --frames 360" + adsFlag + " --data-dir " +
+                                            data.string() + " --input " + input.string() +
+                                            " --trace " + trace.string())
                      .code;
         std::ifstream in(trace);
         for (std::string line; std::getline(in, line);) {
@@ -68,13 +69,16 @@ class ShopCli : public ::testing::Test {
 };
 
 TEST_F(ShopCli, OnlyAWatchedVideoGrantsTheUpgrade) {
-    const Outcome ready = TapWith("OrganButton", "ready");
-    ASSERT_EQ(ready.code, 0);
-    ASSERT_EQ(ready.purchases.size(), 1u);
-    EXPECT_EQ(ready.purchases[0]["kind"], "human");
-    EXPECT_TRUE(ready.purchases[0]["by_video"].get<bool>());
-    EXPECT_THAT(ready.prefs, ::testing::HasSubstr("UnlockedOrgan_\tint\t8\n"));
-    EXPECT_THAT(ready.prefs, ::testing::HasSubstr("mainCoins\tstring\t0#0\n"));
+    // Videos are ready when --ads is not given.
+    for (const char* ads : {"ready", "default"}) {
+        const Outcome ready = TapWith("OrganButton", ads);
+        ASSERT_EQ(ready.code, 0) << ads;
+        ASSERT_EQ(ready.purchases.size(), 1u) << ads;
+        EXPECT_EQ(ready.purchases[0]["kind"], "human");
+        EXPECT_TRUE(ready.purchases[0]["by_video"].get<bool>());
+        EXPECT_THAT(ready.prefs, ::testing::HasSubstr("UnlockedOrgan_\tint\t8\n"));
+        EXPECT_THAT(ready.prefs, ::testing::HasSubstr("mainCoins\tstring\t0#0\n"));
+    }
     for (const char* ads : {"none", "skip"}) {
         const Outcome o = TapWith("OrganButton", ads);
         ASSERT_EQ(o.code, 0) << ads;
