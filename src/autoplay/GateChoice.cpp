@@ -120,9 +120,9 @@ PassLine ChoosePassLine(RunPolicy policy, const Obstruction& next, float body, f
                 bestLine = line;
             }
         }
-        if (best) return {bestLine, true};
+        if (best) return {bestLine, true, false, best->raised};
         for (const GateAhead& g : next.gates)
-            if (!Wanted(policy, g)) keepOff.push_back(g.span);
+            if (!Wanted(policy, g) && !g.raised) keepOff.push_back(g.span);
     }
     const ClearLine clear = ClearestLine(keepOff, body, halfWidth, bounds);
     if (clear.room >= 0.0f || next.kind != Obstruction::Kind::row) return {clear.lateral, false};
@@ -145,16 +145,24 @@ PassLine PlanPassLine(RunPolicy policy, const std::vector<Obstruction>& ahead, f
     if (!next) return {std::clamp(0.0f, bounds.lo, bounds.hi), false};
     if (next->kind != Obstruction::Kind::hazard || !after ||
         after->kind != Obstruction::Kind::row ||
-        after->ahead - (next->ahead + next->depth) > kCloseBehind)
-        return ChoosePassLine(policy, *next, body, halfWidth, bounds);
+        after->ahead - (next->ahead + next->depth) > kCloseBehind) {
+        PassLine line = ChoosePassLine(policy, *next, body, halfWidth, bounds);
+        line.ahead = next->ahead;
+        return line;
+    }
     // The row behind decides the side: a clear line nearest to where the row is passed.
     const PassLine then = ChoosePassLine(policy, *after, body, halfWidth, bounds);
     const ClearLine clear = ClearestLine({next->blocked}, then.lateral, halfWidth, bounds);
     const float gap = std::max(0.0f, after->ahead - (next->ahead + next->depth));
     const bool reaches = clear.room >= 0.0f &&
                          std::fabs(clear.lateral - then.lateral) <= gap * kSteerSlope + kInside;
-    if (then.through && !reaches) return then;  // the gate comes first
-    return {clear.lateral, false};
+    if (then.through && !reaches) {
+        PassLine gate = then;  // the gate comes first
+        gate.jump = false;     // the hazard is met first
+        gate.ahead = next->ahead;
+        return gate;
+    }
+    return {clear.lateral, false, false, false, next->ahead};
 }
 
 }  // namespace autoplay

@@ -6,7 +6,8 @@
 // leaves no clear line (two gates side by side are closer together than the body is wide) is
 // passed squarely through one gate, the least bad: a skill gate before an organ gate, then the
 // nearer, then the left. A hazard right before a wanted gate is passed on the gate's side, and
-// when no clear line leads there the gate keeps its priority.
+// when no clear line leads there the gate keeps its priority. A raised gate is passed under
+// unless it is wanted; then it is jumped through.
 #include <vector>
 
 #include "autoplay/AutoplaySettings.h"
@@ -21,6 +22,8 @@ struct PassLine {
     float lateral = 0.0f;  // where the body's centre should be
     bool through = false;  // through a wanted gate
     bool forced = false;   // through an unwanted gate: the row leaves no clear line
+    bool jump = false;     // the wanted gate hangs high: jumped through
+    float ahead = 0.0f;    // of the row or hazard passed (PlanPassLine)
 };
 
 // `body` is the body's lateral centre, `halfWidth` its half width, `bounds` where its centre

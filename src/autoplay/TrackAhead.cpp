@@ -175,7 +175,7 @@ void TrackAhead::ReadRows(const PlayerMovemennt& runner) {
     const GameManager* gm = GameManager::instance;
     const EnvironmentData* env = gm ? gm->env_Data.get() : nullptr;
     if (!env) return;
-    (void)runner;
+    const float standingTop = runner.originalCenter + 0.5f * runner.originalSize;
     const float amplitude = std::max(std::fabs(gm->leftPos), std::fabs(gm->rightPos));
     const auto read = [&](const engine::GameObject* rowObject) {
         const ChallengeCard* card = rowObject ? rowObject->GetComponent<ChallengeCard>() : nullptr;
@@ -193,6 +193,9 @@ void TrackAhead::ReadRows(const PlayerMovemennt& runner) {
             gate.lane = lane;
             gate.kind = g->gateType;
             gate.sign = g->checkEnumMaths;
+            const Vec3 bottom = box->transform().TransformPoint(
+                box->center() - Vec3(0.0f, 0.5f * box->size().y, 0.0f));
+            gate.raised = bottom.y - bodyWorld_.y > standingTop;
             float nearA = 0.0f, farA = 0.0f;
             if (!Extent(*box, Guess(g->transform().position()), nearA, farA, gate.span)) continue;
             const float t = std::max(0.0f, nearA - bodyFront_) / speed_;

@@ -36,6 +36,8 @@ struct GateAhead {
     EnumManager::GateType_Child kind = EnumManager::GateType_Child::None;
     EnumManager::checkMathamatics sign = EnumManager::checkMathamatics::None;
     Span span;  // its trigger across the track, when the body reaches it
+    // It hangs above the standing body: passed under, or jumped through.
+    bool raised = false;
 };
 
 struct Obstruction {

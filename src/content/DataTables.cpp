@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/DataFile.h"
 #include "core/EnemyData.h"
 #include "economy/EconomySettings.h"
 #include "fight/SkillData.h"
@@ -18,21 +19,56 @@ namespace content {
 const std::vector<DataTable>& DataTables() {
     // New tables go at the end: the fuzz target picks a loader by its place in this list.
     static const std::vector<DataTable> tables = {
-        {"enemies", [](std::string_view json) { (void)EnemyData::FromJson(json); }},
-        {"body_parts", [](std::string_view json) { (void)BodyPartsTable::FromJson(json); }},
-        {"obstacles", [](std::string_view json) { (void)ObstaclesData::FromJson(json); }},
-        {"skies", [](std::string_view json) { (void)SkyBoxHandler::FromJson(json); }},
+        {"enemies",
+         [](std::string_view json) {
+             DataFile::Parse("enemies", json,
+                             [](std::string_view t) { return EnemyData::FromJson(t); });
+         }},
+        {"body_parts",
+         [](std::string_view json) {
+             DataFile::Parse("body_parts", json,
+                             [](std::string_view t) { return BodyPartsTable::FromJson(t); });
+         }},
+        {"obstacles",
+         [](std::string_view json) {
+             DataFile::Parse("obstacles", json,
+                             [](std::string_view t) { return ObstaclesData::FromJson(t); });
+         }},
+        {"skies",
+         [](std::string_view json) {
+             DataFile::Parse("skies", json,
+                             [](std::string_view t) { return SkyBoxHandler::FromJson(t); });
+         }},
         {"runner",
-         [](std::string_view json) { (void)RunnerSettings::FromJson(std::string(json)); }},
+         [](std::string_view json) {
+             DataFile::Parse("runner", json, [](std::string_view t) {
+                 return RunnerSettings::FromJson(std::string(t));
+             });
+         }},
         {"level",
          [](std::string_view json) {
-             GameManager gm;
-             ApplyLevelConfiguration(gm, json);
+             DataFile::Parse("level", json, [](std::string_view t) {
+                 GameManager gm;
+                 ApplyLevelConfiguration(gm, t);
+                 return 0;
+             });
          }},
         {"economy",
-         [](std::string_view json) { (void)EconomySettings::FromJson(std::string(json)); }},
-        {"skills", [](std::string_view json) { (void)SkillTable::FromJson(json); }},
-        {"moves", [](std::string_view json) { (void)UnlockGestureData::FromJson(json); }},
+         [](std::string_view json) {
+             DataFile::Parse("economy", json, [](std::string_view t) {
+                 return EconomySettings::FromJson(std::string(t));
+             });
+         }},
+        {"skills",
+         [](std::string_view json) {
+             DataFile::Parse("skills", json,
+                             [](std::string_view t) { return SkillTable::FromJson(t); });
+         }},
+        {"moves",
+         [](std::string_view json) {
+             DataFile::Parse("moves", json,
+                             [](std::string_view t) { return UnlockGestureData::FromJson(t); });
+         }},
     };
     return tables;
 }

@@ -358,7 +358,7 @@ SkillButtonParts MakeSkillButton(ui::Parent parent, int index, SkillButtonsManag
     meter.leftSideMaxAngleEnd = -450.0f;
     meter.rightSideMaxAngleEnd = 450.0f;
     meter.variableText =
-        Label(card, "MeterLabel", "", 40, {0.5f, 0.0f}, {0, 205}, {700, 60}, pal::kGold);
+        Label(card, "MeterLabel", "", 40, {0.5f, 0.0f}, {120, 248}, {620, 50}, pal::kGold);
     meter.startRot = false;
     b.metterReward = meter;
     card.SetActive(false);

@@ -13,6 +13,7 @@
 #include "content/ShopUi.h"
 #include "content/world/WorldKit.h"
 #include "content/world/WorldNames.h"
+#include "core/DataFile.h"
 #include "core/EnemyData.h"
 #include "economy/CoinManager.h"
 #include "economy/EconomySettings.h"
@@ -267,7 +268,10 @@ void BuildGameScene() {
     // ---- the level controller, last, so everything it reaches is awake when it builds -----------
     GameObject& gmObject = GameObject::Create("GameManager");
     auto& gm = gmObject.AddComponent<GameManager>();
-    ApplyLevelConfiguration(gm, engine::Resources::LoadText("level"));
+    DataFile::LoadAndParse("level", [&gm](std::string_view t) {
+        ApplyLevelConfiguration(gm, t);
+        return 0;
+    });
     if (!GameManager::launchOptions.testTrack.empty()) {
         gm.isTestModeOn = true;
         gm.testTrackName = GameManager::launchOptions.testTrack;

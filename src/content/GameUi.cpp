@@ -20,16 +20,6 @@ namespace pal = ui::palette;
 
 namespace {
 
-// Glyphs of the icon font.
-constexpr const char* kIconCog = "\xEF\x80\x93";     // U+F013
-constexpr const char* kIconUser = "\xEF\x80\x87";    // U+F007
-constexpr const char* kIconMoney = "\xEF\x83\x96";   // U+F0D6
-constexpr const char* kIconBolt = "\xEF\x83\xA7";    // U+F0E7
-constexpr const char* kIconRobot = "\xEF\x85\xBB";   // U+F17B
-constexpr const char* kIconHand = "\xEF\x89\x9A";    // U+F25A
-constexpr const char* kIconBullet = "\xEF\x84\xB5";  // U+F135
-constexpr const char* kIconDollar = "\xEF\x85\x95";  // U+F155
-
 const engine::Color kPanel = engine::Color::Hex(0x141a2e, 0.72f);
 const engine::Color kHuman = engine::Color::Hex(0xe0565b);
 const engine::Color kEarning = engine::Color::Hex(0x3fb56b);
@@ -59,19 +49,6 @@ void ClickSound() {
     if (SoundManager::instance) SoundManager::instance->ButtonClickedPlay();
 }
 
-engine::ui::Text& Icon(ui::Parent parent, const char* glyph, int size, engine::Color color,
-                       Vec2 anchor = {0.5f, 0.5f}, Vec2 position = {0, 0}) {
-    return ui::MakeText({.name = "Icon",
-                         .parent = parent,
-                         .anchor = anchor,
-                         .position = position,
-                         .size = {static_cast<float>(size) * 1.4f, static_cast<float>(size) * 1.4f},
-                         .text = glyph,
-                         .fontSize = size,
-                         .color = color,
-                         .font = engine::ui::Text::Font::Icons});
-}
-
 // A coin: a gold disc with a darker rim and a dollar sign.
 void CoinIcon(ui::Parent parent, Vec2 anchor, Vec2 position, float size) {
     auto& rim = ui::MakeImage({.name = "CoinIcon",
@@ -88,7 +65,8 @@ void CoinIcon(ui::Parent parent, Vec2 anchor, Vec2 position, float size) {
                    .color = pal::kGold,
                    .sprite = ui::Rounded(size * 0.4f),
                    .raycastTarget = false});
-    Icon(rim, kIconDollar, static_cast<int>(size * 0.5f), engine::Color::Hex(0xc98a12));
+    ui::MakeGlyph(rim, ui::icons::kDollar, static_cast<int>(size * 0.5f),
+                  engine::Color::Hex(0xc98a12));
 }
 
 // A bone: a bar with two knobs at each end.
@@ -170,7 +148,7 @@ UpgradeButton MakeUpgradeButton(ui::Parent parent, const char* name, float x, co
                    .color = engine::Color::White().WithAlpha(0.12f),
                    .sprite = ui::Rounded(34),
                    .raycastTarget = false});
-    Icon(b, glyph, 96, pal::kBone, {0.5f, 1.0f}, {0, -95});
+    ui::MakeGlyph(b, glyph, 96, pal::kBone, {0.5f, 1.0f}, {0, -95});
     ui::MakeText({.name = "Title",
                   .parent = b,
                   .anchor = {0.5f, 0.5f},
@@ -293,7 +271,7 @@ GameUi BuildGameUi(bool debug) {
     u.boneCounter = bones;
 
     GameObject& bullets = MakePill("BulletCounter", canvas, {40, -465});
-    Icon(bullets, kIconBullet, 60, pal::kGold, {0.0f, 0.5f}, {55, 0});
+    ui::MakeGlyph(bullets, ui::icons::kRocket, 60, pal::kGold, {0.0f, 0.5f}, {55, 0});
     u.bulletText = Pill(bullets, "Count", "0");
     u.bulletCounter = bullets;
 
@@ -384,11 +362,11 @@ GameUi BuildGameUi(bool debug) {
                                     .size = {1000, 340}});
     u.startPanelButtons = row;
     const UpgradeButton organ =
-        MakeUpgradeButton(row, "OrganButton", -330, "HUMAN", kIconUser, kHuman);
+        MakeUpgradeButton(row, "OrganButton", -330, "HUMAN", ui::icons::kUser, kHuman);
     const UpgradeButton earning =
-        MakeUpgradeButton(row, "EarningButton", 0, "EARNING", kIconMoney, kEarning);
+        MakeUpgradeButton(row, "EarningButton", 0, "EARNING", ui::icons::kMoney, kEarning);
     const UpgradeButton skill =
-        MakeUpgradeButton(row, "SkillButton", 330, "SKILL", kIconBolt, kSkill);
+        MakeUpgradeButton(row, "SkillButton", 330, "SKILL", ui::icons::kBolt, kSkill);
     u.organButton = organ.button;
     u.organPrice = organ.price;
     u.earningButton = earning.button;
@@ -416,7 +394,7 @@ GameUi BuildGameUi(bool debug) {
                                               if (auto* o = g.get()) o->SetActive(true);
                                       }
                                   }});
-    Icon(fight, kIconRobot, 90, pal::kBone);
+    ui::MakeGlyph(fight, ui::icons::kRobot, 90, pal::kBone);
     auto& caption = ui::MakeImage({.name = "Caption",
                                    .parent = fight,
                                    .anchor = {0.5f, 0.0f},
@@ -436,7 +414,7 @@ GameUi BuildGameUi(bool debug) {
     // ---- hold-to-run hint (the first level's start screen) -------------------------------------
     GameObject& hold = ui::MakeRect(
         {.name = "TapAndHold", .parent = canvas, .anchor = {0.5f, 0.22f}, .size = {700, 320}});
-    auto& hand = Icon(hold, kIconHand, 150, pal::kBone, {0.5f, 0.62f});
+    auto& hand = ui::MakeGlyph(hold, ui::icons::kHand, 150, pal::kBone, {0.5f, 0.62f});
     auto& bob = hand.gameObject().AddComponent<PulseScale>();
     bob.targetScale = engine::Vec3(0.85f);
     bob.duration = 0.5f;
@@ -512,7 +490,7 @@ GameUi BuildGameUi(bool debug) {
                                      if (GameManager* gm = GameManager::instance)
                                          gm->SettingButtonClicked();
                                  }});
-    Icon(gear, kIconCog, 80, pal::kBone);
+    ui::MakeGlyph(gear, ui::icons::kCog, 80, pal::kBone);
     u.settingButton = gear.gameObject();
     // The gear sits below the panel in the stack, so the open panel covers it.
     gear.transform().SetSiblingIndex(panel.transform().GetSiblingIndex());

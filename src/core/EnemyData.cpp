@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "core/Constant.h"
+#include "core/DataFile.h"
 #include "engine/base/Log.h"
 #include "engine/resource/Resources.h"
 
@@ -24,7 +25,7 @@ int EnemyData::CurrentEnemyId() const {
 }
 
 EnemyData EnemyData::Load() {
-    return FromJson(engine::Resources::LoadText("enemies"));
+    return DataFile::LoadAndParse("enemies", [](std::string_view t) { return FromJson(t); });
 }
 
 namespace {

@@ -2,13 +2,16 @@
 
 #include <fstream>
 #include <memory>
+#include <sstream>
 
 #include "engine/base/Log.h"
 #include "engine/base/Time.h"
 
 namespace GameTrace {
 namespace {
-std::unique_ptr<std::ofstream> g_out;
+std::unique_ptr<std::ostream> g_out;
+std::ostringstream* g_memory = nullptr;  // g_out while recording in memory
+std::string g_recorded;                  // what the last memory record held when it closed
 }  // namespace
 
 bool Open(const std::filesystem::path& file, std::string& error) {
@@ -17,12 +20,28 @@ bool Open(const std::filesystem::path& file, std::string& error) {
         error = "cannot write the trace file " + file.string();
         return false;
     }
+    Close();
+    g_recorded.clear();
     g_out = std::move(out);
     return true;
 }
 
+void OpenInMemory() {
+    Close();
+    g_recorded.clear();
+    auto out = std::make_unique<std::ostringstream>();
+    g_memory = out.get();
+    g_out = std::move(out);
+}
+
 void Close() {
+    if (g_memory) g_recorded = g_memory->str();
+    g_memory = nullptr;
     g_out.reset();
+}
+
+std::string Recorded() {
+    return g_memory ? g_memory->str() : g_recorded;
 }
 
 bool Enabled() {
@@ -43,7 +62,7 @@ void Write(std::string_view event, const nlohmann::ordered_json& fields) {
     g_out->flush();
     if (!*g_out) {
         engine::Log::Error("the trace file could not be written; tracing stops");
-        g_out.reset();
+        Close();
     }
 }
 

@@ -6,6 +6,7 @@
 #include "core/GameTrace.h"
 #include "core/IdleCurrencyExtension.h"
 #include "economy/EconomySettings.h"
+#include "economy/ShownAmount.h"
 #include "engine/animation/Animator.h"
 #include "engine/base/Log.h"
 #include "engine/prefs/Preferences.h"
@@ -225,7 +226,8 @@ void CoinManager::UpdateCoinsWhenCollidingToRobot(std::string_view reward) {
     // A text that does not parse, or an amount no arithmetic could carry, credits nothing.
     IdleCurrency amount;
     if (!IdleCurrencyExtension::TryParseUsable(reward, amount)) amount = IdleCurrency{};
-    Credit(amount, "robot");
+    // "50" reads as (50, 0); credited and saved in normal form like every other amount.
+    Credit(ShownAmount::AsShown(amount), "robot");
 }
 
 void CoinManager::DoneButtonClicked() {
@@ -376,7 +378,7 @@ void CoinManager::UpgradeHumanCost() {
         return;
     }
     const IdleCurrency price = humanUpgradeCost;
-    const IdleCurrency next = price + price * humanUpgradeMultiplyer;
+    const IdleCurrency next = ShownAmount::Grown(price, humanUpgradeMultiplyer);
     if (mainCoins < price) {
         DisableMessage();
         engine::Log::Info("Don't have enough coins");
@@ -531,10 +533,9 @@ void CoinManager::UpgradeOrganCollectionEarning_RewardVideoDone() {
 }
 
 void CoinManager::EarningUpgradeApplied(bool byVideo, const IdleCurrency& price) {
-    const IdleCurrency increase = price * upgradeOrganCollectionValueMultiplyer;
-    organCollectionValue = organCollectionValue * organCollectionMultiplyer;
+    organCollectionValue = ShownAmount::Times(organCollectionValue, organCollectionMultiplyer);
     if (!byVideo && EffectManager::instance) EffectManager::instance->PlayParticleOnly(1);
-    upgradeOrganCollectionValue = price + increase;
+    upgradeOrganCollectionValue = ShownAmount::Grown(price, upgradeOrganCollectionValueMultiplyer);
     Constant::SaveOrganCollectionValue();
     if (!byVideo) Constant::SaveMainCoins();
     Constant::SaveUpgradeOrganCollectionValue();

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "core/DataFile.h"
 #include "core/IdleCurrencyExtension.h"
 #include "engine/resource/Resources.h"
 
@@ -82,5 +83,6 @@ EconomySettings EconomySettings::FromJson(const std::string& text) {
 }
 
 EconomySettings EconomySettings::Load() {
-    return FromJson(engine::Resources::LoadText("economy"));
+    return DataFile::LoadAndParse("economy",
+                                  [](std::string_view t) { return FromJson(std::string(t)); });
 }

@@ -12,6 +12,7 @@
 #include "core/SceneId.h"
 #include "economy/CoinManager.h"
 #include "economy/MoveBonusMeter.h"
+#include "economy/ShownAmount.h"
 #include "engine/animation/Tween.h"
 #include "engine/base/Log.h"
 #include "engine/base/Time.h"
@@ -135,7 +136,7 @@ void RewardManager::SetRewards() {
     rewards.assign(static_cast<std::size_t>(zones), std::string());
     for (int i = 0; i < zones; ++i) {
         const auto z = static_cast<std::size_t>(i);
-        doublesRewards1[z] = base_ * ZoneMultiplier(i);
+        doublesRewards1[z] = ShownAmount::Times(base_, ZoneMultiplier(i));
         rewards[z] = doublesRewards1[z].ToString();
     }
     for (std::size_t i = 0; i < rewardsText.size(); ++i) {

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <type_traits>
 
+#include "core/DataFile.h"
 #include "core/IdleCurrencyExtension.h"
 #include "engine/resource/Resources.h"
 
@@ -173,5 +174,6 @@ SkillTable SkillTable::FromJson(std::string_view text, const SkillData::SpriteDr
 }
 
 SkillTable SkillTable::Load(const SkillData::SpriteDrawer& draw) {
-    return FromJson(engine::Resources::LoadText("skills"), draw);
+    return DataFile::LoadAndParse("skills",
+                                  [&draw](std::string_view t) { return FromJson(t, draw); });
 }

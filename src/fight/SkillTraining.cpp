@@ -5,6 +5,7 @@
 
 #include "core/Constant.h"
 #include "economy/CoinManager.h"
+#include "economy/ShownAmount.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/Tween.h"
 #include "engine/base/Log.h"
@@ -115,13 +116,17 @@ void SkillManager::UpgradeSkillsClicked() {
 void SkillManager::UpgradeSkillsClicked_RewardVideoDone() {
     if (currentSkillUpgradeNum >= totalCounterForCurrentSkill) return;
     TrainingStep(false);
+    // The paid step's purchase line comes from the shop's button; a watched video's comes here.
+    if (CoinManager* shop = Shop(coinManager))
+        TracePurchase("skill", MyCurrency::IdleCurrency{}, shop->mainCoins, true);
 }
 
 void SkillManager::TrainingStep(bool paid) {
     CoinManager* shop = Shop(coinManager);
     // 3.
     const MyCurrency::IdleCurrency price = nextValueForNewUpdate;
-    const MyCurrency::IdleCurrency next = price + price * skillMultiplyer / 100;
+    const MyCurrency::IdleCurrency next =
+        ShownAmount::AsShown(price + price * skillMultiplyer / 100);
 
     // 5.
     if (shop) shop->DisableEverything();

@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "core/Constant.h"
+#include "core/DataFile.h"
 #include "engine/resource/Resources.h"
 #include "fight/RobotManager.h"
 #include "flow/GameManager.h"
@@ -138,7 +139,7 @@ UnlockGestureData UnlockGestureData::FromJson(std::string_view text) {
 }
 
 UnlockGestureData UnlockGestureData::Load() {
-    return FromJson(engine::Resources::LoadText("moves"));
+    return DataFile::LoadAndParse("moves", [](std::string_view t) { return FromJson(t); });
 }
 
 bool IsMoveUnlocked(int animationId) {

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/DataFile.h"
 #include "engine/resource/Resources.h"
 
 namespace {
@@ -72,5 +73,6 @@ RunnerSettings RunnerSettings::FromJson(const std::string& text) {
 }
 
 RunnerSettings RunnerSettings::Load() {
-    return FromJson(engine::Resources::LoadText("runner"));
+    return DataFile::LoadAndParse("runner",
+                                  [](std::string_view t) { return FromJson(std::string(t)); });
 }

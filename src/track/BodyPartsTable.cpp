@@ -7,6 +7,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "core/DataFile.h"
 #include "core/EnumManager.h"
 #include "engine/resource/Resources.h"
 
@@ -340,7 +341,7 @@ BodyPartsTable BodyPartsTable::FromJson(std::string_view text, std::string_view 
 }
 
 const BodyPartsTable& BodyPartsTable::Game() {
-    static const BodyPartsTable table =
-        FromJson(engine::Resources::LoadText("body_parts"), "body_parts.json");
+    static const BodyPartsTable table = DataFile::LoadAndParse(
+        "body_parts", [](std::string_view t) { return FromJson(t, "body_parts.json"); });
     return table;
 }

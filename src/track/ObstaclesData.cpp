@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "core/DataFile.h"
 #include "engine/resource/Resources.h"
 
 const TemplateRef& ObstaclesData::GetObstacleInLoop(int index) const {
@@ -34,5 +35,5 @@ ObstaclesData ObstaclesData::FromJson(std::string_view json) {
 }
 
 ObstaclesData ObstaclesData::Load() {
-    return FromJson(engine::Resources::LoadText("obstacles"));
+    return DataFile::LoadAndParse("obstacles", [](std::string_view t) { return FromJson(t); });
 }

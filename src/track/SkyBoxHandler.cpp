@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "core/DataFile.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/render/Material.h"
@@ -121,5 +122,5 @@ SkyBoxHandler SkyBoxHandler::FromJson(std::string_view json) {
 }
 
 SkyBoxHandler SkyBoxHandler::Load() {
-    return FromJson(engine::Resources::LoadText("skies"));
+    return DataFile::LoadAndParse("skies", [](std::string_view t) { return FromJson(t); });
 }

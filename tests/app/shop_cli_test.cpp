@@ -1,6 +1,7 @@
-// The shop through the command line: with no coins, a tap on the human button buys it by video
-// only when the built-in provider's videos are watched to the end (--ads ready), never with
-// --ads none (no video offered) or --ads skip (closed early).
+// The shop through the command line: with no coins, a tap on the human button (or, once the
+// first robot is beaten, on the skill training) buys it by video only when the built-in
+// provider's videos are watched to the end (--ads ready), never with --ads none (no video
+// offered) or --ads skip (closed early).
 #include <gmock/gmock.h>
 #include <unistd.h>
 
@@ -33,23 +34,27 @@ class ShopCli : public ::testing::Test {
         std::vector<json> purchases;
         std::string prefs;
     };
-    // A level 3 with no coins; the human button tapped once the level is up, then 8 s of play.
-    Outcome TapHumanWith(const std::string& ads) const {
-        const fs::path data = dir / ads;
+    // A level 3 with no coins; `target` tapped once the level is up, then 8 s of play. With
+    // `robotBeaten` the first robot is behind the player, which opens the skill training.
+    Outcome TapWith(const std::string& target, const std::string& ads,
+                    bool robotBeaten = false) const {
+        const fs::path data = dir / (target + "_" + ads);
         {
             auto store = engine::SqlitePreferenceStore::Open(data);
             store->SetInt("FirstTime", 0);
             store->SetInt("currentLevel", 3);
             store->SetString("mainCoins", "0#0");
+            if (robotBeaten) store->SetInt("currentPlayerId", 1);
         }
         const fs::path input = dir / "tap.json";
-        std::ofstream(input)
-            << R"({"events": [{"frame": 90, "action": "click", "target": "OrganButton"}]})";
-        const fs::path trace = dir / (ads + ".jsonl");
+        std::ofstream(input) << R"({"events": [{"frame": 90, "action": "click", "target": ")"
+                             << target << R"("}]})";
+        const fs::path trace = dir / (target + "_" + ads + ".jsonl");
         Outcome o;
-        o.code = testing_support::RunMarrow("--headless --frames 360 --ads " + ads +
-                                            " --data-dir " + data.string() + " --input " +
-                                            input.string() + " --trace " + trace.string())
+        const std::string adsFlag = ads == "default" ? "" : " --ads " + ads;
+        o.code = testing_support::RunMarrow("--headless --frames 360" + adsFlag + " --data-dir " +
+                                            data.string() + " --input " + input.string() +
+                                            " --trace " + trace.string())
                      .code;
         std::ifstream in(trace);
         for (std::string line; std::getline(in, line);) {
@@ -64,18 +69,57 @@ class ShopCli : public ::testing::Test {
 };
 
 TEST_F(ShopCli, OnlyAWatchedVideoGrantsTheUpgrade) {
-    const Outcome ready = TapHumanWith("ready");
-    ASSERT_EQ(ready.code, 0);
-    ASSERT_EQ(ready.purchases.size(), 1u);
-    EXPECT_EQ(ready.purchases[0]["kind"], "human");
-    EXPECT_TRUE(ready.purchases[0]["by_video"].get<bool>());
-    EXPECT_THAT(ready.prefs, ::testing::HasSubstr("UnlockedOrgan_\tint\t8\n"));
-    EXPECT_THAT(ready.prefs, ::testing::HasSubstr("mainCoins\tstring\t0#0\n"));
+    // Videos are ready when --ads is not given.
+    for (const char* ads : {"ready", "default"}) {
+        const Outcome ready = TapWith("OrganButton", ads);
+        ASSERT_EQ(ready.code, 0) << ads;
+        ASSERT_EQ(ready.purchases.size(), 1u) << ads;
+        EXPECT_EQ(ready.purchases[0]["kind"], "human");
+        EXPECT_TRUE(ready.purchases[0]["by_video"].get<bool>());
+        EXPECT_THAT(ready.prefs, ::testing::HasSubstr("UnlockedOrgan_\tint\t8\n"));
+        EXPECT_THAT(ready.prefs, ::testing::HasSubstr("mainCoins\tstring\t0#0\n"));
+    }
     for (const char* ads : {"none", "skip"}) {
-        const Outcome o = TapHumanWith(ads);
+        const Outcome o = TapWith("OrganButton", ads);
         ASSERT_EQ(o.code, 0) << ads;
         EXPECT_TRUE(o.purchases.empty()) << ads;
         EXPECT_THAT(o.prefs, ::testing::HasSubstr("UnlockedOrgan_\tint\t4\n")) << ads;
+    }
+}
+
+TEST_F(ShopCli, OnlyAWatchedVideoGrantsTheEarningUpgrade) {
+    const Outcome ready = TapWith("EarningButton", "ready");
+    ASSERT_EQ(ready.code, 0);
+    ASSERT_EQ(ready.purchases.size(), 1u);
+    EXPECT_EQ(ready.purchases[0]["kind"], "earning");
+    EXPECT_TRUE(ready.purchases[0]["by_video"].get<bool>());
+    EXPECT_EQ(ready.purchases[0]["price"], "0#0");
+    EXPECT_THAT(ready.prefs, ::testing::HasSubstr("coin_upgrade_counter\tint\t1\n"));
+    EXPECT_THAT(ready.prefs, ::testing::HasSubstr("mainCoins\tstring\t0#0\n"));
+    for (const char* ads : {"none", "skip"}) {
+        const Outcome o = TapWith("EarningButton", ads);
+        ASSERT_EQ(o.code, 0) << ads;
+        EXPECT_TRUE(o.purchases.empty()) << ads;
+        EXPECT_THAT(o.prefs, ::testing::Not(::testing::HasSubstr("coin_upgrade_counter"))) << ads;
+    }
+}
+
+TEST_F(ShopCli, OnlyAWatchedVideoGrantsATrainingStepAndItIsAPurchase) {
+    const Outcome ready = TapWith("SkillButton", "ready", true);
+    ASSERT_EQ(ready.code, 0);
+    ASSERT_EQ(ready.purchases.size(), 1u);
+    EXPECT_EQ(ready.purchases[0]["kind"], "skill");
+    EXPECT_TRUE(ready.purchases[0]["by_video"].get<bool>());
+    EXPECT_EQ(ready.purchases[0]["price"], "0#0");
+    EXPECT_EQ(ready.purchases[0]["balance"], "0#0");
+    EXPECT_THAT(ready.prefs, ::testing::HasSubstr("currentSkillUpgradeNum\tint\t1\n"));
+    EXPECT_THAT(ready.prefs, ::testing::HasSubstr("mainCoins\tstring\t0#0\n"));
+    for (const char* ads : {"none", "skip"}) {
+        const Outcome o = TapWith("SkillButton", ads, true);
+        ASSERT_EQ(o.code, 0) << ads;
+        EXPECT_TRUE(o.purchases.empty()) << ads;
+        EXPECT_THAT(o.prefs, ::testing::Not(::testing::HasSubstr("currentSkillUpgradeNum\tint\t1")))
+            << ads;
     }
 }
 

@@ -263,6 +263,25 @@ TEST(GateChoice, TheRowRightBehindAHazardChoosesItsSideAndAWantedGateKeepsItsPri
     }
 }
 
+TEST(GateChoice, ARaisedGateIsJumpedThroughWhenWantedAndPassedUnderOtherwise) {
+    const autoplay::Span bounds{-7.5f, 7.5f};
+    autoplay::GateAhead plus = Gate(1, GateType_Child::organ, checkMathamatics::plus);
+    plus.raised = true;
+    autoplay::Obstruction row;
+    row.gates = {plus};
+    const autoplay::PassLine jump =
+        autoplay::ChoosePassLine(RunPolicy::plus, row, -4.0f, 1.2f, bounds);
+    EXPECT_TRUE(jump.through);
+    EXPECT_TRUE(jump.jump);
+    EXPECT_GT(jump.lateral, 0.5f);
+    // `avoid` stays where it is, under the gate.
+    const autoplay::PassLine under =
+        autoplay::ChoosePassLine(RunPolicy::avoid, row, 4.0f, 1.2f, bounds);
+    EXPECT_FALSE(under.through);
+    EXPECT_FALSE(under.jump);
+    EXPECT_FLOAT_EQ(under.lateral, 4.0f);
+}
+
 TEST(Steering, LearnsTheBodysResponseAndClosesTheGapWithoutOvershooting) {
     // The body moves a fixed but unknown number of screen pixels per pixel dragged, and the
     // drag shows a frame late, as it does in the game.

@@ -1,5 +1,5 @@
 // Every data table has its loader in the one list the fuzz target reads, and loads through it.
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include <set>
 #include <stdexcept>
@@ -7,6 +7,15 @@
 
 #include "content/DataTables.h"
 #include "content/EmbeddedData.h"
+#include "core/EnemyData.h"
+#include "economy/EconomySettings.h"
+#include "engine/Engine.h"
+#include "engine/resource/Resources.h"
+#include "fight/SkillData.h"
+#include "fight/UnlockGestureData.h"
+#include "runner/RunnerSettings.h"
+#include "track/ObstaclesData.h"
+#include "track/SkyBoxHandler.h"
 
 namespace {
 
@@ -30,9 +39,60 @@ TEST(DataTables, EveryTableHasOneLoaderAndLoads) {
                 EXPECT_NO_THROW(t.load(f.text)) << t.name;
             }
         }
-        // Bad text of any kind is an error naming the table, never another exception.
+        // Bad text of any kind is an error naming the table's file, never another exception.
         for (const char* bad : {"{", "[1e400]", "{\"x\": -1e999}"}) {
-            EXPECT_THROW(t.load(bad), std::runtime_error) << t.name << ": " << bad;
+            try {
+                t.load(bad);
+                ADD_FAILURE() << t.name << ": " << bad << " was accepted";
+            } catch (const std::runtime_error& e) {
+                EXPECT_THAT(e.what(),
+                            testing::StartsWith("data/" + std::string(t.name) + ".json: "))
+                    << bad;
+            }
+        }
+    }
+}
+
+// The game's own loads: a table with bad text, or one the build does not hold, names its file.
+TEST(DataTables, ABadOrMissingTableNamesItsFileWhereTheGameLoadsIt) {
+    engine::Engine eng;
+    struct Load {
+        const char* table;
+        void (*load)();
+    };
+    const Load loads[] = {
+        {"enemies", [] { (void)EnemyData::Load(); }},
+        {"obstacles", [] { (void)ObstaclesData::Load(); }},
+        {"skies", [] { (void)SkyBoxHandler::Load(); }},
+        {"runner", [] { (void)RunnerSettings::Load(); }},
+        {"economy", [] { (void)EconomySettings::Load(); }},
+        {"skills", [] { (void)SkillTable::Load({}); }},
+        {"moves", [] { (void)UnlockGestureData::Load(); }},
+    };
+    const auto restore = [] {
+        for (const content::EmbeddedFile& f : content::EmbeddedDataFiles())
+            engine::Resources::RegisterText(std::string(f.name), std::string(f.text));
+    };
+    for (const bool missing : {false, true}) {
+        restore();
+        for (const Load& l : loads) {
+            EXPECT_NO_THROW(l.load()) << l.table;
+            if (missing) {
+                engine::Resources::ClearTexts();
+            } else {
+                engine::Resources::RegisterText(l.table, "{\"not\": \"this table\"}");
+            }
+            try {
+                l.load();
+                ADD_FAILURE() << l.table << " loaded";
+            } catch (const std::runtime_error& e) {
+                const std::string file = "data/" + std::string(l.table) + ".json";
+                EXPECT_THAT(e.what(), testing::StartsWith(file + ": ")) << l.table;
+                if (missing) {
+                    EXPECT_THAT(e.what(), testing::HasSubstr("missing"));
+                }
+            }
+            restore();
         }
     }
 }

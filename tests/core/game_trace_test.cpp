@@ -47,4 +47,26 @@ TEST(GameTrace, AnUnwritableFileIsAnErrorNamingIt) {
     EXPECT_FALSE(GameTrace::Enabled());
 }
 
+TEST(GameTrace, AMemoryRecordHoldsTheSameLinesAndKeepsThemAfterClosing) {
+    GameTrace::OpenInMemory();
+    EXPECT_TRUE(GameTrace::Enabled());
+    GameTrace::Write("reward", {{"zone", 2}});
+    GameTrace::Write("level_end", {{"level", 3}});
+    const std::string open = GameTrace::Recorded();
+    GameTrace::Close();
+    GameTrace::Write("after_close");
+    EXPECT_EQ(GameTrace::Recorded(), open);
+    EXPECT_EQ(open,
+              "{\"frame\":0,\"event\":\"reward\",\"zone\":2}\n"
+              "{\"frame\":0,\"event\":\"level_end\",\"level\":3}\n");
+    // A file record starts afresh: nothing of the memory one is left.
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("marrow_trace_memory_" + std::to_string(::getpid()) + ".jsonl");
+    std::string error;
+    ASSERT_TRUE(GameTrace::Open(file, error)) << error;
+    EXPECT_EQ(GameTrace::Recorded(), "");
+    GameTrace::Close();
+    std::filesystem::remove(file);
+}
+
 }  // namespace

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,9 +18,10 @@ namespace {
 using MyCurrency::IdleCurrency;
 using MyCurrency::IdleCurrencyExtension;
 
-std::vector<nlohmann::json> TraceLines(const std::filesystem::path& file) {
+// The lines recorded in memory (no file in the shared temp folder, whose disk can fill up).
+std::vector<nlohmann::json> TraceLines() {
     std::vector<nlohmann::json> out;
-    std::ifstream in(file);
+    std::istringstream in(GameTrace::Recorded());
     std::string line;
     while (std::getline(in, line)) out.push_back(nlohmann::json::parse(line));
     return out;
@@ -34,16 +33,10 @@ class CoinCreditsTest : public testing_support::EngineTest {
         EngineTest::SetUp();
         engine::PlayerPrefs::Install(nullptr);
         VantorInit::variantType = VarientTypes::TurnBasedFightWithSkillAndButtonsFight;
-        trace = std::filesystem::temp_directory_path() /
-                ("marrow_coin_credits_" + std::to_string(::getpid()) + "_" +
-                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                 ".jsonl");
-        std::string error;
-        ASSERT_TRUE(GameTrace::Open(trace, error)) << error;
+        GameTrace::OpenInMemory();
     }
     void TearDown() override {
         GameTrace::Close();
-        std::filesystem::remove(trace);
         VantorInit::variantType = VarientTypes::TurnBasedFightWithSkillAndButtonsFight;
         engine::PlayerPrefs::Install(nullptr);
     }
@@ -63,8 +56,6 @@ class CoinCreditsTest : public testing_support::EngineTest {
     static std::string Form(double v) {
         return IdleCurrencyExtension::GetStringForSave(IdleCurrency(v));
     }
-
-    std::filesystem::path trace;
 };
 
 TEST_F(CoinCreditsTest, APlusGatePaysHalfTheEarningInTheControlVariantAndAllOfItInTheTapVariant) {
@@ -90,7 +81,7 @@ TEST_F(CoinCreditsTest, APlusGatePaysHalfTheEarningInTheControlVariantAndAllOfIt
         EXPECT_EQ(shop.coins->text, IdleCurrency(balance).ToString());
     }
     GameTrace::Close();
-    const auto lines = TraceLines(trace);
+    const auto lines = TraceLines();
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0]["event"], "coins");
     EXPECT_EQ(lines[0]["delta"], Form(10));
@@ -112,17 +103,20 @@ TEST_F(CoinCreditsTest, EveryCreditIsSavedAndTracedSoTheTraceAddsUpToTheBalance)
 
     GameTrace::Close();
     IdleCurrency sum;
-    std::vector<std::string> reasons;
-    for (const auto& line : TraceLines(trace)) {
+    std::vector<std::string> reasons, deltas;
+    for (const auto& line : TraceLines()) {
         if (line["event"] != "coins") continue;
         sum += IdleCurrencyExtension::SetValueFromString(line["delta"].get<std::string>(), {});
         reasons.push_back(line["reason"]);
+        deltas.push_back(line["delta"]);
         // Never a double: the saved text form.
         EXPECT_TRUE(line["balance"].is_string());
     }
     EXPECT_EQ(IdleCurrencyExtension::GetStringForSave(sum), Saved());
     EXPECT_EQ(reasons, (std::vector<std::string>{"plus_gate", "robot", "robot", "robot", "robot",
                                                  "done_button"}));
+    // In the currency's normal form like every other amount ("35" reads as (35, 0)).
+    EXPECT_EQ(deltas.at(1), "0.35#2");
 }
 
 TEST_F(CoinCreditsTest, TheBalanceIsSavedWhenTheAppQuits) {

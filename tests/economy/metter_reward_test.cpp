@@ -1,16 +1,27 @@
-// The mid-track dial: where the needle swings, where the miss wedge goes, and what a tap pays.
+// The mid-track dial: where the needle swings, where the miss wedge goes, and what a tap pays;
+// and the skill bar over a fight skill button: where the arrow slides, what its label reads, and
+// what a press stops and returns.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <set>
 #include <vector>
 
+#include "core/Constant.h"
+#include "core/NumberText.h"
 #include "economy/MetterReward.h"
+#include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/base/Time.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/Graphic.h"
+#include "fight/BarManager.h"
+#include "fight/SkillButtonsManager.h"
+#include "fight/SkillButtonsRobort.h"
+#include "flow/GameManager.h"
 #include "runner/MidPathRobotButtonManager.h"
 #include "support/EngineFixture.h"
+#include "support/GameLevel.h"
 
 namespace {
 
@@ -127,6 +138,79 @@ TEST_F(MetterRewardTest, WedgeIsDrawnFromItsRangeOnTheRulesStream) {
         EXPECT_LT(w, 71);
     }
     EXPECT_NE(std::set<int>(a.begin(), a.end()).size(), 1u);
+}
+
+// ---- the skill bar ---------------------------------------------------------------------------
+
+// The first skill button of the game's fight panel, its card shown as a turn shows it.
+SkillButtonsRobort& ShownButton(testing_support::GameLevel& level) {
+    level.Frames(40);  // the buttons are set up a second in
+    GameManager& gm = level.gm();
+    gm.robortFightPanel->SetActive(true);
+    gm.robortFightPanel->transform().GetChild(0)->SetLocalScale(engine::Vec3(1.0f));
+    SkillButtonsRobort& b = *SkillButtonsManager::instance->sd.at(0);
+    b.gameObject().SetActive(true);
+    b.FitMeterToBar();
+    return b;
+}
+
+TEST(SkillBarMeterTest, TheArrowSweepsTheBarAndItsLabelReadsTheSegmentUnderIt) {
+    testing_support::GameLevel level(5, [] {
+        Constant::Set_FirstTime(0);
+        Constant::Set_CurrentLevel(3);
+    });
+    SkillButtonsRobort& b = ShownButton(level);
+    b.damageForSkill = 40.0f;
+    MetterReward& m = *b.metterReward;
+    ASSERT_EQ(m.skillButtonsRobort.get(), &b);
+    EXPECT_FALSE(m.IsMidPathDial());
+    EXPECT_TRUE(m.startRot) << "showing the card starts the sweep";
+    const float left = m.leftSideMaxAngleEnd;
+    const float right = m.rightSideMaxAngleEnd;
+    ASSERT_LT(left, right);
+    std::set<float> read;
+    float lo = right, hi = left;
+    for (int i = 0; i < 75; ++i) {
+        level.Frames(1);
+        const float x = m.NeedleArrow->localPosition().x;
+        EXPECT_NEAR(x, left + (right - left) * MetterReward::PingPong01(engine::Time::time()),
+                    1e-2f);
+        lo = std::min(lo, x);
+        hi = std::max(hi, x);
+        const BarManager* under = b.SegmentUnderArrow();
+        ASSERT_NE(under, nullptr);
+        EXPECT_EQ(m.variableText->text,
+                  "Damage : " + MyCurrency::text::ShortestFloat(under->damagePerc / 10.0f * 40.0f) +
+                      " pt");
+        read.insert(under->damagePerc);
+    }
+    // One sweep reaches both ends and reads every kind of segment, the miss among them.
+    EXPECT_LT(lo, left + 20.0f);
+    EXPECT_GT(hi, right - 20.0f);
+    std::set<float> kinds;
+    for (const auto& s : b.misshitObjects) kinds.insert(s->GetComponent<BarManager>()->damagePerc);
+    EXPECT_EQ(read, kinds);
+    EXPECT_TRUE(read.count(0.0f));
+}
+
+TEST(SkillBarMeterTest, APressStopsTheArrowWhereItIsAndReturnsItsPlace) {
+    testing_support::GameLevel level(5, [] {
+        Constant::Set_FirstTime(0);
+        Constant::Set_CurrentLevel(3);
+    });
+    SkillButtonsRobort& b = ShownButton(level);
+    MetterReward& m = *b.metterReward;
+    level.Frames(7);
+    const float at = m.NeedleArrow->localPosition().x;
+    EXPECT_FLOAT_EQ(m.GetReward(), at);
+    EXPECT_FALSE(m.startRot);
+    EXPECT_TRUE(engine::Log::Contains("Meter arrow at " + MyCurrency::text::ShortestFloat(at)));
+    level.Frames(10);
+    EXPECT_FLOAT_EQ(m.NeedleArrow->localPosition().x, at) << "stopped until the next turn";
+    // The next turn starts it again.
+    m.StartRotation();
+    level.Frames(3);
+    EXPECT_NE(m.NeedleArrow->localPosition().x, at);
 }
 
 }  // namespace

@@ -2,12 +2,10 @@
 // the pointer's live label, Collect paying and saving at the click with the level raised, the
 // reload of the next level, the record lines; and the finishing-blow needle's zone choice.
 #include <gmock/gmock.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <sstream>
 
 #include "content/GameContent.h"
 #include "core/Constant.h"
@@ -49,16 +47,12 @@ class RewardMeterTest : public testing_support::EngineTest {
         GameManager::isTutorialEnd = false;
         VantorInit::variantType = VarientTypes::TurnBasedFightWithSkillAndButtonsFight;
         VantorInit::_gameFeatures = GameFeatureType::None;
-        trace =
-            std::filesystem::temp_directory_path() /
-            ("marrow_reward_" + std::to_string(::getpid()) + "_" +
-             std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + ".jsonl");
-        std::string error;
-        ASSERT_TRUE(GameTrace::Open(trace, error)) << error;
+        // The record in memory: a file in the shared temp folder failed these cases whenever
+        // the disk filled up under a loaded machine.
+        GameTrace::OpenInMemory();
     }
     void TearDown() override {
         GameTrace::Close();
-        std::filesystem::remove(trace);
         engine::Services::Reset();
         engine::PlayerPrefs::Install(nullptr);
         GameManager::currentLevel = 1;
@@ -83,7 +77,7 @@ class RewardMeterTest : public testing_support::EngineTest {
     }
     std::vector<nlohmann::json> Lines(const std::string& event) const {
         std::vector<nlohmann::json> out;
-        std::ifstream in(trace);
+        std::istringstream in(GameTrace::Recorded());
         for (std::string line; std::getline(in, line);) {
             auto j = nlohmann::json::parse(line);
             if (j["event"] == event) out.push_back(j);
@@ -102,8 +96,6 @@ class RewardMeterTest : public testing_support::EngineTest {
         p.x = x;
         r.selectReardObject->transform().SetLocalPosition(p);
     }
-
-    std::filesystem::path trace;
 };
 
 TEST_F(RewardMeterTest, ZonesMirrorTheMultipliersAroundTheMiddle) {
@@ -120,6 +112,12 @@ TEST_F(RewardMeterTest, ZonesMirrorTheMultipliersAroundTheMiddle) {
     for (const auto& t : r.rewardsText) labels.push_back(t->text);
     EXPECT_THAT(labels, testing::ElementsAre("1x", "2x", "3x", "2x", "1x"));
     EXPECT_EQ(r.rewardText->text, "+100");
+    // Factors with no exact float pay the amounts their labels show, not 120.000004768.
+    r.multiplyers = {1.2f, 1.7f, 2.3f};
+    r.SetRewards();
+    amounts.clear();
+    for (const IdleCurrency& c : r.doublesRewards1) amounts.push_back(Saved(c));
+    EXPECT_THAT(amounts, testing::ElementsAre("0.12#3", "0.17#3", "0.23#3", "0.17#3", "0.12#3"));
 }
 
 TEST_F(RewardMeterTest, HugeEarningsShowInTheCurrencyForm) {

@@ -2,11 +2,9 @@
 // clamp, the button looks, the hands, the floating messages, closing the pop-ups without
 // touching other objects' tweens, and the level-2 lock that never traps the player.
 #include <gmock/gmock.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "content/GameContent.h"
 #include "core/Constant.h"
@@ -58,17 +56,11 @@ class ShopTest : public testing_support::EngineTest {
         VantorInit::_gameFeatures = GameFeatureType::None;
         // The ads object outlives scene loads, as the loading scene leaves it.
         engine::GameObject::Create("AdsManager").AddComponent<AdsManager>();
-        // One record per test: the cases run in parallel.
-        trace =
-            std::filesystem::temp_directory_path() /
-            ("marrow_shop_" + std::to_string(::getpid()) + "_" +
-             std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + ".jsonl");
-        std::string error;
-        ASSERT_TRUE(GameTrace::Open(trace, error)) << error;
+        // The record in memory, not in the shared temp folder, whose disk can fill up.
+        GameTrace::OpenInMemory();
     }
     void TearDown() override {
         GameTrace::Close();
-        std::filesystem::remove(trace);
         engine::Services::Reset();
         engine::PlayerPrefs::Install(nullptr);
         GameManager::currentLevel = 1;
@@ -95,7 +87,7 @@ class ShopTest : public testing_support::EngineTest {
     }
     std::vector<nlohmann::json> Purchases() const {
         std::vector<nlohmann::json> out;
-        std::ifstream in(trace);
+        std::istringstream in(GameTrace::Recorded());
         for (std::string line; std::getline(in, line);) {
             auto j = nlohmann::json::parse(line);
             if (j["event"] == "purchase") out.push_back(j);
@@ -110,7 +102,6 @@ class ShopTest : public testing_support::EngineTest {
 
     engine::RecordingAnalytics* analytics = nullptr;
     engine::RecordingAds* ads = nullptr;
-    std::filesystem::path trace;
 };
 
 TEST_F(ShopTest, HumanUpgradesUnlockFourFourThenOneAndChargeTheOldPrice) {
@@ -367,6 +358,52 @@ TEST_F(ShopTest, TheEconomyTableLoadsAndBadEntriesNameThemselves) {
     nlohmann::json missing = good;
     missing.erase("skinId");
     EXPECT_THROW((void)EconomySettings::FromJson(missing.dump()), std::runtime_error);
+}
+
+TEST_F(ShopTest, NewPricesAndEarningsAreTheAmountsShownWithoutFloatNoise) {
+    // The table's start values and factors: 250 at 30 %, 120 at 45 %, 20 coins a part at 1.3.
+    CoinManager& shop = Shop(3, "0.1#5");
+    std::vector<std::string> human, earningPrice, earning;
+    for (int i = 0; i < 4; ++i) {
+        shop.UpgradeHumanCost();
+        human.push_back(Constant::Get_HumanUpgradeCost());
+        shop.UpgradeOrganCollectionEarning();
+        earningPrice.push_back(Constant::Get_UpgradeOrganCollectionValue());
+        earning.push_back(Constant::Get_OrganCollectionValue());
+        Frames(100);
+    }
+    EXPECT_EQ(human, (std::vector<std::string>{"0.325#3", "0.4225#3", "0.54925#3", "0.71403#3"}));
+    // 365.835 shows as 365.84, and that is the price.
+    EXPECT_EQ(earningPrice,
+              (std::vector<std::string>{"0.174#3", "0.2523#3", "0.36584#3", "0.53047#3"}));
+    EXPECT_EQ(earning, (std::vector<std::string>{"0.26#2", "0.338#2", "0.4394#2", "0.5712#2"}));
+    // The balance is the start less what the labels showed.
+    EXPECT_EQ(Constant::Get_MainCoins(),
+              Saved(IdleCurrency(10000) - IdleCurrency(250 + 325 + 422.5 + 549.25) -
+                    IdleCurrency(120 + 174 + 252.3 + 365.84)));
+}
+
+TEST_F(ShopTest, PricesSavedWithFloatNoiseStillLoadToTheSameAmount) {
+    // What saves held before prices were clean.
+    engine::PlayerPrefs::SetString(Constant::HUMAN_UPGRADE_COST, "0.325000002980232#3");
+    engine::PlayerPrefs::SetString(Constant::ORGAN_COLLECTION_VALUE, "0.260000004768372#2");
+    engine::PlayerPrefs::SetString(Constant::UPGRADE_ORGAN_COLLECTION_VALUE, "0.174000000745058#3");
+    CoinManager& shop = Shop(3, "0.999999925494194#3");
+    EXPECT_TRUE(shop.humanUpgradeCost.Equals(IdleCurrency(0.325000002980232, 3)));
+    EXPECT_TRUE(shop.organCollectionValue.Equals(IdleCurrency(0.260000004768372, 2)));
+    EXPECT_TRUE(shop.upgradeOrganCollectionValue.Equals(IdleCurrency(0.174000000745058, 3)));
+    EXPECT_TRUE(shop.mainCoins.Equals(IdleCurrency(0.999999925494194, 3)));
+    EXPECT_EQ(shop.panelHumanAmount->text, "325");
+    // Nothing is rewritten by loading; the next purchase charges the amount held and saves a
+    // clean next price.
+    EXPECT_EQ(Constant::Get_HumanUpgradeCost(), "0.325000002980232#3");
+    shop.UpgradeHumanCost();
+    EXPECT_EQ(Constant::Get_HumanUpgradeCost(), "0.4225#3");
+    EXPECT_EQ(Constant::Get_MainCoins(),
+              Saved(IdleCurrency(0.999999925494194, 3) - IdleCurrency(0.325000002980232, 3)));
+    const auto p = Purchases();
+    ASSERT_EQ(p.size(), 1u);
+    EXPECT_EQ(p[0]["price"], "0.325000002980232#3");
 }
 
 TEST_F(ShopTest, ATrainingStepPaidFromTheBalanceIsAPurchase) {

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -76,16 +78,29 @@ TEST(LevelLoop, TwentyLevelsOnAFreshFolderSaveTheLevelAndEveryCoinTheRecordShows
     // The saved balance: the fresh install's, plus every traced credit, minus every price paid.
     const char* source = std::getenv("MARROW_SOURCE_DIR");
     ASSERT_NE(source, nullptr) << "MARROW_SOURCE_DIR is not set (CTest sets it)";
-    IdleCurrency balance =
-        Parse(json::parse(ReadBytes(fs::path(source) / "data/economy.json"))["mainCoins"]);
+    const json economy = json::parse(ReadBytes(fs::path(source) / "data/economy.json"));
+    IdleCurrency balance = Parse(economy["mainCoins"]);
+    double highest = 0.0;
+    for (const json& m : economy["rewardMultiplyers"]) highest = std::max(highest, m.get<double>());
+    highest = static_cast<float>(highest);  // the meter holds its multipliers as floats
     int levelEnds = 0;
     int won = 0;
     int purchases = 0;
     for (const json& e : events) {
+        // Every price and credit is an amount a player reads: no float noise in its digits.
+        for (const char* field : {"delta", "price", "amount"}) {
+            if (!e.contains(field)) continue;
+            const std::string text = e[field].get<std::string>();
+            EXPECT_LE(text.find('#'), 9u) << e.dump();
+        }
         if (e["event"] == "coins") balance = balance + Parse(e["delta"]);
         if (e["event"] == "purchase") {
             balance = balance - Parse(e["price"]);
             ++purchases;
+        }
+        // The bot collects with the pointer over the highest zone.
+        if (e["event"] == "reward") {
+            EXPECT_EQ(e["multiplier"].get<double>(), highest) << e.dump();
         }
         if (e["event"] == "level_end") {
             ++levelEnds;
@@ -98,6 +113,12 @@ TEST(LevelLoop, TwentyLevelsOnAFreshFolderSaveTheLevelAndEveryCoinTheRecordShows
     EXPECT_NEAR(saved, balance.RealValue(), 1e-9 * balance.RealValue())
         << prefs["mainCoins"] << " vs " << IdleCurrencyExtension::GetStringForSave(balance);
     EXPECT_EQ(levelEnds, kLevels);
+    // The one line of --levels: levels, game seconds, wall seconds, the balance as saved.
+    const std::regex line("levels " + std::to_string(kLevels) +
+                          ", game seconds [0-9.]+, wall seconds [0-9.]+, final balance [^ ]+ \\(" +
+                          std::regex_replace(prefs["mainCoins"], std::regex("\\."), "\\.") +
+                          "\\)\n");
+    EXPECT_TRUE(std::regex_search(run.out, line)) << run.out;
     EXPECT_GE(won, 1) << "no robot was beaten in " << kLevels << " levels";
     EXPECT_GT(purchases, 0) << "the shop was never used";
 }
