@@ -49,26 +49,6 @@ void ClickSound() {
     if (SoundManager::instance) SoundManager::instance->ButtonClickedPlay();
 }
 
-// A coin: a gold disc with a darker rim and a dollar sign.
-void CoinIcon(ui::Parent parent, Vec2 anchor, Vec2 position, float size) {
-    auto& rim = ui::MakeImage({.name = "CoinIcon",
-                               .parent = parent,
-                               .anchor = anchor,
-                               .position = position,
-                               .size = {size, size},
-                               .color = engine::Color::Hex(0xc98a12),
-                               .sprite = ui::Rounded(size * 0.5f),
-                               .raycastTarget = false});
-    ui::MakeImage({.name = "Face",
-                   .parent = rim,
-                   .size = {size * 0.8f, size * 0.8f},
-                   .color = pal::kGold,
-                   .sprite = ui::Rounded(size * 0.4f),
-                   .raycastTarget = false});
-    ui::MakeGlyph(rim, ui::icons::kDollar, static_cast<int>(size * 0.5f),
-                  engine::Color::Hex(0xc98a12));
-}
-
 // A bone: a bar with two knobs at each end.
 void BoneIcon(ui::Parent parent, Vec2 anchor, Vec2 position, float size, engine::Color color) {
     GameObject& root = ui::MakeRect({.name = "BoneIcon",
@@ -165,7 +145,7 @@ UpgradeButton MakeUpgradeButton(ui::Parent parent, const char* name, float x, co
                                  .color = pal::kInk.WithAlpha(0.55f),
                                  .sprite = ui::Rounded(40),
                                  .raycastTarget = false});
-    CoinIcon(price, {0.0f, 0.5f}, {40, 0}, 50);
+    ui::MakeCoinIcon("CoinIcon", price, {0.0f, 0.5f}, {40, 0}, 50);
     auto& amount = ui::MakeText({.name = "Amount",
                                  .parent = price,
                                  .anchor = {0.0f, 0.5f},
@@ -256,7 +236,7 @@ GameUi BuildGameUi(bool debug) {
 
     // ---- HUD ------------------------------------------------------------------------------------
     GameObject& coins = MakePill("MainCoins", canvas, {40, -90});
-    CoinIcon(coins, {0.0f, 0.5f}, {55, 0}, 80);
+    ui::MakeCoinIcon("CoinIcon", coins, {0.0f, 0.5f}, {55, 0}, 80);
     u.coinsText = Pill(coins, "Coins", "0");
     u.mainCoins = coins;
 

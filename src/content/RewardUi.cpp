@@ -29,10 +29,6 @@ namespace pal = ui::palette;
 
 namespace {
 
-constexpr const char* kIconDollar = "\xEF\x85\x95";  // U+F155
-constexpr const char* kIconSkull = "\xEF\x95\x8C";   // U+F54C
-constexpr const char* kIconFist = "\xEF\x89\x95";    // U+F255
-
 const engine::Color kCard = engine::Color::Hex(0x1d2440, 0.97f);
 // Zone colours from the outside in: the middle pays most.
 const engine::Color kZoneColors[] = {engine::Color::Hex(0x4f86e8), engine::Color::Hex(0x3fb56b),
@@ -40,36 +36,6 @@ const engine::Color kZoneColors[] = {engine::Color::Hex(0x4f86e8), engine::Color
 
 // The meter: 720 units wide, zones of equal width; the pointer sweeps its whole width.
 constexpr float kMeterWidth = 720.0f;
-
-engine::ui::Text& Glyph(ui::Parent parent, const char* glyph, int size, engine::Color color,
-                        Vec2 anchor = {0.5f, 0.5f}, Vec2 position = {0, 0}) {
-    return ui::MakeText({.name = "Icon",
-                         .parent = parent,
-                         .anchor = anchor,
-                         .position = position,
-                         .size = {static_cast<float>(size) * 1.4f, static_cast<float>(size) * 1.4f},
-                         .text = glyph,
-                         .fontSize = size,
-                         .color = color,
-                         .font = engine::ui::Text::Font::Icons});
-}
-
-void Coin(ui::Parent parent, Vec2 position, float size) {
-    auto& rim = ui::MakeImage({.name = "Coin",
-                               .parent = parent,
-                               .position = position,
-                               .size = {size, size},
-                               .color = engine::Color::Hex(0xc98a12),
-                               .sprite = ui::Rounded(size * 0.5f),
-                               .raycastTarget = false});
-    ui::MakeImage({.name = "Face",
-                   .parent = rim,
-                   .size = {size * 0.8f, size * 0.8f},
-                   .color = pal::kGold,
-                   .sprite = ui::Rounded(size * 0.4f),
-                   .raycastTarget = false});
-    Glyph(rim, kIconDollar, static_cast<int>(size * 0.5f), engine::Color::Hex(0xc98a12));
-}
 
 // Where the move-progress card waits, off the right edge, before it slides in to x = 0.
 constexpr float kGestureParkedX = 1200.0f;
@@ -105,7 +71,7 @@ void BuildMoveProgress(GameObject& screen, RewardManager& reward) {
                                    .sprite = reward.spritesGesture[1],
                                    .raycastTarget = false});
     reward.gestureImage = picture;
-    Glyph(picture, kIconFist, 84, pal::kBone);
+    ui::MakeGlyph(picture, ui::icons::kFist, 84, pal::kBone);
     ui::MakeText({.name = "GestureTitle",
                   .parent = card,
                   .anchor = {0.0f, 0.5f},
@@ -153,7 +119,7 @@ void RegisterRewardTemplates() {
         auto& group = root.AddComponent<engine::ui::CanvasGroup>();
         group.blocksRaycasts = false;
         for (int i = 0; i < 10; ++i) {
-            Coin(centre, {0, 0}, 70);
+            ui::MakeCoinIcon("Coin", centre, {0.5f, 0.5f}, {0, 0}, 70);
             engine::Transform& coin = *centre.transform().GetChild(i);
             const float a =
                 static_cast<float>(i) * 0.628f + engine::Random::Cosmetic().Range(0.0f, 0.4f);
@@ -217,7 +183,7 @@ RewardManager& BuildRewardUi(const GameUi& ui, const std::vector<float>& multipl
                                  .sprite = ui::Rounded(30),
                                  .raycastTarget = false});
     stamp.gameObject().transform().SetLocalEulerAngles({0, 0, -6});
-    Glyph(stamp, kIconSkull, 56, pal::kBone, {0.0f, 0.5f}, {60, 0});
+    ui::MakeGlyph(stamp, ui::icons::kSkull, 56, pal::kBone, {0.0f, 0.5f}, {60, 0});
     ui::MakeText({.name = "Label",
                   .parent = stamp,
                   .position = {30, 0},
@@ -231,7 +197,7 @@ RewardManager& BuildRewardUi(const GameUi& ui, const std::vector<float>& multipl
     // The base reward.
     auto& baseRow = ui::MakeRect(
         {.name = "BaseReward", .parent = panel, .anchor = {0.5f, 0.64f}, .size = {600, 120}});
-    Coin(baseRow, {-170, 0}, 96);
+    ui::MakeCoinIcon("Coin", baseRow, {0.5f, 0.5f}, {-170, 0}, 96);
     reward.rewardText = ui::MakeText({.name = "RewardText",
                                       .parent = baseRow,
                                       .anchor = {0.0f, 0.5f},

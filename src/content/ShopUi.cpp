@@ -28,12 +28,6 @@ namespace pal = ui::palette;
 
 namespace {
 
-constexpr const char* kIconHand = "\xEF\x89\x9A";   // U+F25A
-constexpr const char* kIconPlay = "\xEF\x80\xBD";   // U+F03D (video)
-constexpr const char* kIconMoney = "\xEF\x83\x96";  // U+F0D6
-constexpr const char* kIconBolt = "\xEF\x83\xA7";   // U+F0E7
-constexpr const char* kIconWarn = "\xEF\x81\xB1";   // U+F071
-
 const engine::Color kCard = engine::Color::Hex(0x1d2440, 0.96f);
 const engine::Color kVideo = engine::Color::Hex(0xff8a2a);
 const engine::Color kHuman = engine::Color::Hex(0xe0565b);
@@ -76,19 +70,6 @@ class HandBob : public engine::Component {
     Vec2 base_{0.0f};
 };
 
-engine::ui::Text& Glyph(ui::Parent parent, const char* glyph, int size, engine::Color color,
-                        Vec2 anchor = {0.5f, 0.5f}, Vec2 position = {0, 0}) {
-    return ui::MakeText({.name = "Icon",
-                         .parent = parent,
-                         .anchor = anchor,
-                         .position = position,
-                         .size = {static_cast<float>(size) * 1.4f, static_cast<float>(size) * 1.4f},
-                         .text = glyph,
-                         .fontSize = size,
-                         .color = color,
-                         .font = engine::ui::Text::Font::Icons});
-}
-
 engine::ui::SpritePtr Face(engine::Color color) {
     auto s = std::make_shared<engine::ui::Sprite>();
     s->name = "shop_button";
@@ -106,8 +87,8 @@ engine::Ref<GameObject> Hand(GameObject& button, const char* name) {
                                      .position = {0, -30},
                                      .size = {160, 160}});
     // A dark outline under the hand keeps it readable over the bright track.
-    Glyph(hand, kIconHand, 128, pal::kInk, {0.5f, 0.5f}, {4, -4});
-    Glyph(hand, kIconHand, 120, pal::kBone);
+    ui::MakeGlyph(hand, ui::icons::kHand, 128, pal::kInk, {0.5f, 0.5f}, {4, -4});
+    ui::MakeGlyph(hand, ui::icons::kHand, 120, pal::kBone);
     hand.AddComponent<HandBob>();
     hand.SetActive(false);
     return hand;
@@ -123,7 +104,7 @@ engine::Ref<GameObject> RvButton(GameObject& button, const char* name) {
                               .color = kVideo,
                               .sprite = ui::Rounded(40),
                               .raycastTarget = false});
-    Glyph(rv, kIconPlay, 40, pal::kInk, {0.0f, 0.5f}, {50, 0});
+    ui::MakeGlyph(rv, ui::icons::kVideo, 40, pal::kInk, {0.0f, 0.5f}, {50, 0});
     ui::MakeText({.name = "Label",
                   .parent = rv,
                   .anchor = {0.0f, 0.5f},
@@ -217,7 +198,7 @@ void RegisterShopTemplates() {
         pill.raycastTarget = false;
         root.AddComponent<engine::ui::CanvasGroup>().blocksRaycasts = false;
         // The first child is the warning sign a message with its own text hides.
-        Glyph(root, kIconWarn, 56, pal::kGold, {0.0f, 0.5f}, {70, 0});
+        ui::MakeGlyph(root, ui::icons::kWarn, 56, pal::kGold, {0.0f, 0.5f}, {70, 0});
         ui::MakeText({.name = "Message",
                       .parent = root,
                       .position = {30, 0},
@@ -337,7 +318,7 @@ void BuildShopUi(const GameUi& ui, CoinManager& shop) {
     // The earning pop-up.
     GameObject& earningPanel =
         Card(canvas, "UpgradeEarning_Panel", {820, 640}, "EARNING UP", kEarning);
-    Glyph(earningPanel, kIconMoney, 150, pal::kGold, {0.5f, 0.55f});
+    ui::MakeGlyph(earningPanel, ui::icons::kMoney, 150, pal::kGold, {0.5f, 0.55f});
     ui::MakeText({.name = "Caption",
                   .parent = earningPanel,
                   .anchor = {0.5f, 0.0f},
@@ -367,7 +348,7 @@ void BuildShopUi(const GameUi& ui, CoinManager& shop) {
                                            .color = engine::Color::White(),
                                            .sprite = ui::Rounded(60),
                                            .raycastTarget = false});
-    Glyph(*shop.unlockSkillImage, kIconBolt, 150, pal::kBone);
+    ui::MakeGlyph(*shop.unlockSkillImage, ui::icons::kBolt, 150, pal::kBone);
     shop.unlockSkillName = ui::MakeText({.name = "UnlockSkillName",
                                          .parent = skillPanel,
                                          .anchor = {0.5f, 0.0f},
@@ -388,7 +369,8 @@ void BuildShopUi(const GameUi& ui, CoinManager& shop) {
                                                                     .color = engine::Color::White(),
                                                                     .sprite = ui::Rounded(60),
                                                                     .raycastTarget = false});
-    Glyph(*shop.unlockSkillImage_WithoutUnlock_SkillImage, kIconBolt, 130, pal::kBone);
+    ui::MakeGlyph(*shop.unlockSkillImage_WithoutUnlock_SkillImage, ui::icons::kBolt, 130,
+                  pal::kBone);
     auto& frame = ui::MakeImage({.name = "TrainingBar",
                                  .parent = trainPanel,
                                  .anchor = {0.5f, 0.0f},

@@ -79,6 +79,27 @@ engine::ui::Text& MakeGlyph(Parent parent, const char* glyph, int size, engine::
                      .font = engine::ui::Text::Font::Icons});
 }
 
+GameObject& MakeCoinIcon(const std::string& name, Parent parent, Vec2 anchor, Vec2 position,
+                         float size) {
+    const engine::Color rimColor = engine::Color::Hex(0xc98a12);
+    auto& rim = MakeImage({.name = name,
+                           .parent = parent,
+                           .anchor = anchor,
+                           .position = position,
+                           .size = {size, size},
+                           .color = rimColor,
+                           .sprite = Rounded(size * 0.5f),
+                           .raycastTarget = false});
+    MakeImage({.name = "Face",
+               .parent = rim,
+               .size = {size * 0.8f, size * 0.8f},
+               .color = palette::kGold,
+               .sprite = Rounded(size * 0.4f),
+               .raycastTarget = false});
+    MakeGlyph(rim, icons::kDollar, static_cast<int>(size * 0.5f), rimColor);
+    return rim.gameObject();
+}
+
 engine::ui::Button& MakeButton(const ButtonDef& d) {
     auto& image = MakeImage({.name = d.name,
                              .parent = d.parent,

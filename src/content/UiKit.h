@@ -137,6 +137,10 @@ engine::ui::Button& MakeButton(const ButtonDef& def);
 engine::ui::Text& MakeGlyph(Parent parent, const char* glyph, int size, engine::Color color,
                             engine::Vec2 anchor = {0.5f, 0.5f}, engine::Vec2 position = {0, 0});
 
+// A coin: a gold disc with a darker rim and a dollar sign, `size` across.
+engine::GameObject& MakeCoinIcon(const std::string& name, Parent parent, engine::Vec2 anchor,
+                                 engine::Vec2 position, float size);
+
 // A white rounded-rectangle sprite (tinted by the image colour), shared per radius.
 engine::ui::SpritePtr Rounded(float radius);
 
