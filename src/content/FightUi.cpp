@@ -570,14 +570,7 @@ void BuildFightUi(const GameUi& u, RobotManager& robot, UIManager& hub, CoinMana
                                  .color = kPanel,
                                  .sprite = ui::Rounded(55),
                                  .raycastTarget = false});
-    auto& coinIcon = ui::MakeImage({.name = "CoinIcon",
-                                    .parent = coins,
-                                    .anchor = {0.0f, 0.5f},
-                                    .position = {55, 0},
-                                    .size = {80, 80},
-                                    .color = pal::kGold,
-                                    .sprite = ui::Rounded(40),
-                                    .raycastTarget = false});
+    GameObject& coinIcon = ui::MakeCoinIcon("CoinIcon", coins, {0.0f, 0.5f}, {55, 0}, 80);
     shop.dummyCoins = ui::MakeText({.name = "Amount",
                                     .parent = coins,
                                     .anchor = {0.0f, 0.5f},
@@ -593,7 +586,7 @@ void BuildFightUi(const GameUi& u, RobotManager& robot, UIManager& hub, CoinMana
     robot.dummyCoins = coins.gameObject();
     GameObject& bursts = ui::MakeFullScreen("CoinBursts", canvas);
     robot.parentOfParticle = engine::ui::RectOf(bursts);
-    robot.coinTarget = engine::ui::RectOf(coinIcon.gameObject());
+    robot.coinTarget = engine::ui::RectOf(coinIcon);
     robot.particleSystem_FinalFight = kCoinBurst;
     robot.Text3D = kDamageText;
 
