@@ -15,10 +15,10 @@ constexpr const char* kPlay = "PlayButton";
 
 bool GalleryStrategy::Wants(const BotContext& ctx) {
     const auto play = sight::ShownRect(kPlay);
+    if (!play) return false;
     const engine::GameObject* button = engine::World::Current().Find(kPlay);
     // One tap, then a moment for the gallery to close.
-    return play && button && ctx.frame - tappedFrame_ > 30 &&
-           sight::PressReaches(play->center(), *button);
+    return button && ctx.frame - tappedFrame_ > 30 && sight::PressReaches(play->center(), *button);
 }
 
 void GalleryStrategy::Play(BotContext& ctx) {

@@ -38,8 +38,9 @@ std::optional<engine::ui::Rect> BestZone() {
 
 bool RewardMeterStrategy::Wants(const BotContext& ctx) {
     const auto collect = sight::ShownRect("CollectButton");
+    if (!collect) return false;
     const engine::GameObject* button = engine::World::Current().Find("CollectButton");
-    if (!collect || !button) return false;
+    if (!button) return false;
     // One tap per screen: the button stops taking clicks once it has paid.
     return ctx.frame - tappedFrame_ > 60 && sight::PressReaches(collect->center(), *button);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <vector>
 
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
@@ -70,11 +71,27 @@ bool IsShown(const GameObject& go) {
 
 std::optional<engine::ui::Rect> ShownRect(std::string_view name) {
     if (!engine::World::HasCurrent()) return std::nullopt;
-    for (const GameObject* go : engine::World::Current().AllObjects()) {
-        if (go->name != name || !IsShown(*go)) continue;
-        return go->GetComponent<engine::ui::RectTransform>()->screenRect();
+    // A shown object is active under an enabled root canvas, so only the active parts of the
+    // canvases' trees are searched (a small share of the scene); the earliest created match
+    // wins, as in a walk over every object.
+    const GameObject* best = nullptr;
+    static thread_local std::vector<const GameObject*> stack;
+    for (const engine::ui::Canvas* canvas : engine::ui::Canvas::RootCanvasesInDrawOrder()) {
+        stack.clear();
+        stack.push_back(&canvas->gameObject());
+        while (!stack.empty()) {
+            const GameObject* go = stack.back();
+            stack.pop_back();
+            if (go->name == name && (!best || go->creationRank() < best->creationRank()) &&
+                IsShown(*go))
+                best = go;
+            for (const engine::Transform* child : go->transform().children()) {
+                if (child->gameObject().activeSelf()) stack.push_back(&child->gameObject());
+            }
+        }
     }
-    return std::nullopt;
+    if (!best) return std::nullopt;
+    return best->GetComponent<engine::ui::RectTransform>()->screenRect();
 }
 
 GameObject* PressTarget(Vec2 point) {

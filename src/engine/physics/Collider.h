@@ -42,6 +42,7 @@ struct ColliderShape {
 
 class Collider : public Component {
   public:
+    static constexpr unsigned kComponentKind = ComponentKind::kCollider;
     ~Collider() override;
 
     bool isTrigger() const { return trigger_; }

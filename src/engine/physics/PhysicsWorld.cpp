@@ -25,6 +25,21 @@ PairKey MakeKey(const Collider& x, const Collider& y) {
     return a < b ? PairKey{a, b} : PairKey{b, a};
 }
 
+// Bullet's broadphase moves a box that was not updated for two steps from its tree of moving
+// boxes to the tree of resting ones, and back when it moves again; both moves cost a removal
+// and an insertion in the large tree. Colliders moved by animations every frame (one or two
+// steps apart, up to five at 100 ms frames) would pay that each frame, so a collider that moved
+// within the last kStillStepsKept steps has its (unchanged) box handed in again each step, which
+// keeps it among the moving ones at the cost of a containment test.
+constexpr int kStillStepsKept = 6;
+
+void KeepInMovingSet(WorldState& st, ColliderProxy& p) {
+    if (p.stillSteps < kStillStepsKept) ++p.stillSteps;
+    btBroadphaseProxy* h = p.object.getBroadphaseHandle();
+    if (p.stillSteps > 0 && p.stillSteps < kStillStepsKept && h)
+        st.broadphase.setAabb(h, h->m_aabbMin, h->m_aabbMax, &st.dispatcher);
+}
+
 Collider* ColliderOfKey(std::uint64_t k) {
     const ObjectId id{static_cast<std::uint32_t>(k & 0xFFFFFFFFu),
                       static_cast<std::uint32_t>(k >> 32)};
@@ -198,6 +213,7 @@ void PhysicsWorld::Refresh(GameObject& go) {
 }
 
 void PhysicsWorld::ColliderChanged(Collider& c) {
+    state_->syncedEpoch = WorldState::kNoEpoch;
     if (!c.proxy_ && !c.partOfBody_) return;  // the new settings count when it comes in
     // Taken out and put back without touching its pairs: a resized collider that still
     // overlaps raises no second enter.
@@ -211,6 +227,7 @@ void PhysicsWorld::BodySettingsChanged(Rigidbody& rb) {
 }
 
 void PhysicsWorld::Forget(Collider& c) {
+    state_->syncedEpoch = WorldState::kNoEpoch;
     if (c.proxy_) RemoveProxy(c);
     if (c.partOfBody_) {
         // The body owns the part's shape; it is rebuilt at the next step or refresh.
@@ -236,6 +253,7 @@ void PhysicsWorld::PurgePairs(const Collider& c) {
 
 void PhysicsWorld::AddProxy(Collider& c) {
     WorldState& st = *state_;
+    st.syncedEpoch = WorldState::kNoEpoch;
     auto p = std::make_unique<ColliderProxy>();
     const Transform& t = c.transform();
     const Vec3 pos = t.position();
@@ -266,6 +284,7 @@ void PhysicsWorld::AddProxy(Collider& c) {
 
 void PhysicsWorld::RemoveProxy(Collider& c) {
     WorldState& st = *state_;
+    st.syncedEpoch = WorldState::kNoEpoch;
     ColliderProxy& p = *c.proxy_;
     st.world.removeCollisionObject(&p.object);
     Collider* last = st.colliders.back();
@@ -316,6 +335,7 @@ void PhysicsWorld::BuildCompound(BodyState& s, const Rigidbody& rb,
 
 void PhysicsWorld::AddBody(Rigidbody& rb, std::vector<Ref<Collider>> parts) {
     WorldState& st = *state_;
+    st.syncedEpoch = WorldState::kNoEpoch;
     auto s = std::make_unique<BodyState>();
     s->compound = std::make_unique<btCompoundShape>(false);
     BuildCompound(*s, rb, std::move(parts));
@@ -341,6 +361,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb, std::vector<Ref<Collider>> parts) {
 
 void PhysicsWorld::RebuildBody(Rigidbody& rb, std::vector<Ref<Collider>> parts) {
     WorldState& st = *state_;
+    st.syncedEpoch = WorldState::kNoEpoch;
     BodyState& s = *rb.state_;
     btRigidBody& b = *s.body;
     st.world.removeRigidBody(&b);
@@ -360,6 +381,7 @@ void PhysicsWorld::RebuildBody(Rigidbody& rb, std::vector<Ref<Collider>> parts) 
 
 void PhysicsWorld::RemoveBody(Rigidbody& rb) {
     WorldState& st = *state_;
+    st.syncedEpoch = WorldState::kNoEpoch;
     BodyState& s = *rb.state_;
     rb.velocity_ = ToVec3(s.body->getLinearVelocity());
     rb.angularVelocity_ = ToVec3(s.body->getAngularVelocity());
@@ -380,6 +402,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
 
 void PhysicsWorld::ApplyBodySettings(Rigidbody& rb, bool inWorld) {
     WorldState& st = *state_;
+    st.syncedEpoch = WorldState::kNoEpoch;
     BodyState& s = *rb.state_;
     btRigidBody& b = *s.body;
     const RigidbodyDef& d = rb.def_;
@@ -447,6 +470,8 @@ void PhysicsWorld::SyncTransforms() {
 
 void PhysicsWorld::SyncPlacements(bool forStep, float dt) {
     WorldState& st = *state_;
+    // Between steps nothing but a moved transform or a change of membership needs a sync.
+    if (!forStep && st.syncedEpoch == Transform::changeEpoch()) return;
     for (Collider* c : st.colliders) {
         ColliderProxy& p = *c->proxy_;
         if (c->gameObject().layer != p.layer) Rejoin(*c);
@@ -455,6 +480,7 @@ void PhysicsWorld::SyncPlacements(bool forStep, float dt) {
         if (version == p.pushedVersion && (!forStep || version == p.stepVersion)) {
             // Not moved since it was pushed and stepped: nothing to do but age the flags.
             if (!forStep) continue;
+            KeepInMovingSet(st, p);
             const bool moved = p.fresh || p.rejoined;
             p.rejoined = false;
             p.velocity = Vec3(0.0f);
@@ -482,13 +508,16 @@ void PhysicsWorld::SyncPlacements(bool forStep, float dt) {
             p.pushedScale = scale;
             p.pushedPosition = pos;
             p.pushedRotation = rot;
+            p.stillSteps = -1;
         } else if (pos != p.pushedPosition || rot != p.pushedRotation) {
             p.object.setWorldTransform(ShapePose(*c, pos, rot, scale));
             st.world.updateSingleAabb(&p.object);
             p.pushedPosition = pos;
             p.pushedRotation = rot;
+            p.stillSteps = -1;  // counted up to 0 below, at this step
         }
         if (!forStep) continue;
+        KeepInMovingSet(st, p);
         // Resting colliders sleep so that Bullet skips their boxes and their pairs with other
         // resting ones; their contacts stay as they were, which is right while nothing moves.
         const bool moved = p.fresh || p.rejoined || pos != p.stepPosition ||
@@ -547,6 +576,7 @@ void PhysicsWorld::SyncPlacements(bool forStep, float dt) {
         }
         s.stepVelocity = ToVec3(b.getLinearVelocity());
     }
+    st.syncedEpoch = Transform::changeEpoch();
 }
 
 void PhysicsWorld::WriteBack() {

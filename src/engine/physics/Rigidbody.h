@@ -53,6 +53,7 @@ struct RigidbodyDef {
 
 class Rigidbody final : public Component {
   public:
+    static constexpr unsigned kComponentKind = ComponentKind::kRigidbody;
     Rigidbody();
     explicit Rigidbody(const RigidbodyDef& def);
     // Copies the settings and velocities; the copy joins the physics world on its own.

@@ -26,6 +26,18 @@ constexpr unsigned PhaseBit(Phase p) {
     return 1u << static_cast<unsigned>(p);
 }
 
+// The engine classes with a kind bit (Component::kComponentKind).
+namespace ComponentKind {
+constexpr unsigned kRectTransform = 1u << 0;
+constexpr unsigned kCanvas = 1u << 1;
+constexpr unsigned kCanvasGroup = 1u << 2;
+constexpr unsigned kLayoutGroup = 1u << 3;
+constexpr unsigned kSelectable = 1u << 4;
+constexpr unsigned kGraphic = 1u << 5;
+constexpr unsigned kCollider = 1u << 6;
+constexpr unsigned kRigidbody = 1u << 7;
+}  // namespace ComponentKind
+
 class Component : public Object {
   public:
     Component() = default;
@@ -95,6 +107,11 @@ class Component : public Object {
 
     bool CompareTag(const char* tag) const;
 
+    // Kind bits (ComponentKind) of the engine classes that objects are searched for most: a
+    // class that has one ORs its base's in; every other class inherits its base's value. An
+    // object knows the kinds it ever held, so a lookup of a kind it never had costs nothing.
+    static constexpr unsigned kComponentKind = 0;
+
   private:
     friend class GameObject;
     friend class World;
@@ -109,6 +126,7 @@ class Component : public Object {
     bool started_ = false;
     bool destroying_ = false;
     unsigned phases_ = 0;
+    unsigned kinds_ = 0;
     std::array<int, kPhaseCount> listIndex_{-1, -1, -1};  // place in each phase list
     int startIndex_ = -1;                                 // place in the list waiting for Start
     std::uint32_t firstRoutine_ = 0xffffffffu;            // the scheduler's list of its routines

@@ -48,10 +48,12 @@ void GameObject::OnParentChanged() {
     if (World::HasCurrent() && !destroyed_) World::Current().RefreshActivation(*this);
 }
 
-Component& GameObject::Attach(std::unique_ptr<Component> c, unsigned phases,
+Component& GameObject::Attach(std::unique_ptr<Component> c, unsigned phases, unsigned kinds,
                               std::unique_ptr<Component> (*clone)(const Component&)) {
     c->owner_ = this;
     c->phases_ = phases;
+    c->kinds_ = kinds;
+    kinds_ |= kinds;
     c->clone_ = clone;
     Component& ref = *c;
     components_.push_back(std::move(c));

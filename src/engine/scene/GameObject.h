@@ -69,11 +69,22 @@ class GameObject final : public Object {
     friend class Lifecycle;
     friend class ObjectRegistry;
     friend class Component;
-    Component& Attach(std::unique_ptr<Component> c, unsigned phases,
+    Component& Attach(std::unique_ptr<Component> c, unsigned phases, unsigned kinds,
                       std::unique_ptr<Component> (*clone)(const Component&));
+    // Whether a component of T may be here: false only when no component of its kind ever was.
+    template <class T>
+    bool MayHave() const {
+        // Interfaces have no kind, and neither has a class that inherits two (ambiguous).
+        if constexpr (requires { T::kComponentKind; }) {
+            return (kinds_ & T::kComponentKind) == T::kComponentKind;
+        } else {
+            return true;
+        }
+    }
 
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
+    unsigned kinds_ = 0;  // kind bits of every component ever attached
     bool activeSelf_ = true;
     bool destroyed_ = false;
     bool constructing_ = false;  // built inside an open construction batch
@@ -108,14 +119,18 @@ std::unique_ptr<Component> CloneAs(const Component& c) {
 template <class T, class... Args>
 T& GameObject::AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>, "components derive from engine::Component");
+    static_assert(
+        requires { T::kComponentKind; },
+        "a component class must not inherit two kinds: give it its own kComponentKind");
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *c;
-    Attach(std::move(c), detail::PhasesOf<T>(), &detail::CloneAs<T>);
+    Attach(std::move(c), detail::PhasesOf<T>(), T::kComponentKind, &detail::CloneAs<T>);
     return ref;
 }
 
 template <class T>
 T* GameObject::GetComponent() const {
+    if (!MayHave<T>()) return nullptr;
     for (const auto& c : components_) {
         if (c->destroying_) continue;
         if (auto* t = dynamic_cast<T*>(c.get())) return t;
@@ -126,6 +141,7 @@ T* GameObject::GetComponent() const {
 template <class T>
 std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> out;
+    if (!MayHave<T>()) return out;
     for (const auto& c : components_) {
         if (c->destroying_) continue;
         if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);

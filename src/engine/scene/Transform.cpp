@@ -12,6 +12,7 @@ void Transform::Invalidate() {
     worldDirty_ = true;
     matrixDirty_ = true;
     ++worldVersion_;
+    ++changeEpoch_;
     for (Transform* c : children_) c->Invalidate();
 }
 

@@ -66,6 +66,9 @@ class Transform final : public Object {
     // Changes whenever the world placement may have changed (a change of this transform, of one
     // above it, or of the parent); equal values mean the world placement is the same as it was.
     std::uint64_t worldVersion() const { return worldVersion_; }
+    // Changes whenever the world placement of any transform may have changed: equal values mean
+    // that no transform read in between has moved since.
+    static std::uint64_t changeEpoch() { return changeEpoch_; }
 
     Vec3 TransformPoint(const Vec3& local) const;
     Vec3 InverseTransformPoint(const Vec3& world) const;
@@ -123,6 +126,7 @@ class Transform final : public Object {
     mutable bool worldDirty_ = true;
     mutable bool matrixDirty_ = true;  // set whenever worldDirty_ is
     std::uint64_t worldVersion_ = 0;
+    inline static std::uint64_t changeEpoch_ = 0;
 };
 
 }  // namespace engine

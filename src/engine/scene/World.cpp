@@ -149,7 +149,7 @@ GameObject& World::Clone(GameObject& original, Transform* parent) {
                 Log::Warning("component of " + src.name + " cannot be copied; clone skips it");
                 continue;
             }
-            Component& added = dst.Attach(std::move(cc), c->phases_, c->clone_);
+            Component& added = dst.Attach(std::move(cc), c->phases_, c->kinds_, c->clone_);
             map.Add(*c, added);
         }
         for (Transform* child : src.transform_.children_)

@@ -16,6 +16,7 @@ class RectTransform;
 
 class Canvas : public Component {
   public:
+    static constexpr unsigned kComponentKind = ComponentKind::kCanvas;
     enum class ScaleMode {
         ConstantPixelSize,   // scale factor = constantScaleFactor
         ScaleWithScreenSize  // from the reference resolution, matching width or height
@@ -48,6 +49,7 @@ class Canvas : public Component {
 // blocksRaycasts are and-ed with them, unless ignoreParentGroups cuts the chain here.
 class CanvasGroup : public Component {
   public:
+    static constexpr unsigned kComponentKind = ComponentKind::kCanvasGroup;
     float alpha = 1.0f;
     bool interactable = true;
     bool blocksRaycasts = true;

@@ -19,6 +19,7 @@ class RectTransform;
 
 class Graphic : public Component {
   public:
+    static constexpr unsigned kComponentKind = ComponentKind::kGraphic;
     Color color = Color::White();
     bool raycastTarget = true;
 

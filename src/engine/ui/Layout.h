@@ -11,6 +11,7 @@ class RectTransform;
 
 class LayoutGroup : public Component {
   public:
+    static constexpr unsigned kComponentKind = ComponentKind::kLayoutGroup;
     Padding padding;
     TextAnchor childAlignment = TextAnchor::UpperLeft;
 

@@ -21,6 +21,7 @@ class Canvas;
 
 class RectTransform : public Component {
   public:
+    static constexpr unsigned kComponentKind = ComponentKind::kRectTransform;
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};

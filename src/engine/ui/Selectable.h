@@ -14,6 +14,7 @@ class RectTransform;
 
 class Selectable : public Component, public IPointerDownHandler, public IPointerUpHandler {
   public:
+    static constexpr unsigned kComponentKind = ComponentKind::kSelectable;
     struct Colors {
         Color normal = Color::White();
         Color pressed{0.784f, 0.784f, 0.784f, 1.0f};

@@ -65,6 +65,9 @@ struct ColliderProxy {
     std::uint64_t pushedVersion = kNoVersion;
     std::uint64_t stepVersion = kNoVersion;
     static constexpr std::uint64_t kNoVersion = ~std::uint64_t{0};
+    // Steps since its placement last changed, counted up to a few (the world's broadphase
+    // refresh); a new collider counts as long still.
+    int stillSteps = 1 << 20;
     bool fresh = true;      // not stepped yet
     bool moving = false;    // moved before the last step
     bool rejoined = false;  // taken out and put back since the last step (counts as moved)
@@ -208,6 +211,10 @@ struct WorldState {
     std::vector<Touch> touches;   // scratch of each step
     std::vector<Pair> nextPairs;  // scratch of each step
     bool bodyBoxesStale = false;  // bodies moved by the last step, boxes not yet updated
+    // Transform::changeEpoch after the last placement sync with nothing added, removed or
+    // changed in the world since: a query may skip the sync while the epoch is the same.
+    std::uint64_t syncedEpoch = kNoEpoch;
+    static constexpr std::uint64_t kNoEpoch = ~std::uint64_t{0};
     bool stepping = false;
     bool warnedReentry = false;
 };
