@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/FigurePose.h"
+#include "content/GameEffects.h"
 #include "content/GameUi.h"
 #include "content/Gates.h"
 #include "content/UiKit.h"
@@ -288,7 +289,7 @@ SkillButtonParts MakeSkillButton(ui::Parent parent, int index, SkillButtonsManag
     ui::MakeText({.name = "HandIcon",
                   .parent = hand,
                   .size = {120, 120},
-                  .text = "\xEF\x89\x9A",
+                  .text = ui::icons::kHand,
                   .fontSize = 90,
                   .color = pal::kBone,
                   .font = engine::ui::Text::Font::Icons});
@@ -348,7 +349,7 @@ SkillButtonParts MakeSkillButton(ui::Parent parent, int index, SkillButtonsManag
                   .anchor = {0.5f, 1.0f},
                   .position = {0, 18},
                   .size = {80, 60},
-                  .text = "\xEF\x83\x97",  // caret down
+                  .text = ui::icons::kCaretDown,
                   .fontSize = 54,
                   .color = Color::White(),
                   .font = engine::ui::Text::Font::Icons});
@@ -410,28 +411,17 @@ constexpr const char* kDust = "Effect_Dust";
 
 void RegisterSpark(const char* name, unsigned from, unsigned to, int count, float speed, float size,
                    float gravity) {
-    engine::Templates::Register(name, [=]() -> GameObject& {
-        GameObject& go = GameObject::Create(name);
-        auto& ps = go.AddComponent<engine::ParticleSystem>();
-        ps.looping = false;
-        ps.duration = 0.2f;
-        ps.playOnAwake = false;
-        ps.rateOverTime = 0.0f;
-        ps.bursts = {{0.0f, count}};
-        ps.startLifetime = {0.35f, 0.8f};
-        ps.startSpeed = {speed * 0.5f, speed};
-        ps.startSize = {size * 0.5f, size};
-        ps.startColor = Color::Hex(from);
-        ps.startColorMax = Color::Hex(to);
-        ps.endColor = Color::Hex(to).WithAlpha(0.0f);
-        ps.endSizeFactor = 0.4f;
-        ps.gravityModifier = gravity;
-        ps.shape = engine::ParticleShape::Sphere;
-        ps.radius = 0.6f;
-        ps.simulationSpace = engine::ParticleSpace::World;
-        ps.stopAction = engine::ParticleStopAction::Destroy;
-        return go;
-    });
+    RegisterBurst({.name = name,
+                   .count = count,
+                   .lifetime = {0.35f, 0.8f},
+                   .speed = {speed * 0.5f, speed},
+                   .size = {size * 0.5f, size},
+                   .startColor = Color::Hex(from),
+                   .startColorMax = Color::Hex(to),
+                   .endColor = Color::Hex(to).WithAlpha(0.0f),
+                   .endSizeFactor = 0.4f,
+                   .gravity = gravity,
+                   .radius = 0.6f});
 }
 
 }  // namespace

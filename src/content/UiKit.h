@@ -29,24 +29,25 @@ inline const engine::Color kInk = engine::Color::Hex(0x1b1b24);
 
 // Glyphs of the icon font, by what they show.
 namespace icons {
-inline constexpr const char* kUser = "\xEF\x80\x87";     // U+F007
-inline constexpr const char* kCog = "\xEF\x80\x93";      // U+F013
-inline constexpr const char* kLock = "\xEF\x80\xA3";     // U+F023
-inline constexpr const char* kVideo = "\xEF\x80\xBD";    // U+F03D
-inline constexpr const char* kPlay = "\xEF\x81\x8B";     // U+F04B
-inline constexpr const char* kLeft = "\xEF\x81\x93";     // U+F053
-inline constexpr const char* kRight = "\xEF\x81\x94";    // U+F054
-inline constexpr const char* kWarn = "\xEF\x81\xB1";     // U+F071
-inline constexpr const char* kRocket = "\xEF\x84\xB5";   // U+F135
-inline constexpr const char* kDollar = "\xEF\x85\x95";   // U+F155
-inline constexpr const char* kArrowUp = "\xEF\x85\xB6";  // U+F176
-inline constexpr const char* kRobot = "\xEF\x85\xBB";    // U+F17B
-inline constexpr const char* kMoney = "\xEF\x83\x96";    // U+F0D6
-inline constexpr const char* kBolt = "\xEF\x83\xA7";     // U+F0E7
-inline constexpr const char* kHeart = "\xEF\x88\x9E";    // U+F21E
-inline constexpr const char* kFist = "\xEF\x89\x95";     // U+F255
-inline constexpr const char* kHand = "\xEF\x89\x9A";     // U+F25A
-inline constexpr const char* kSkull = "\xEF\x95\x8C";    // U+F54C
+inline constexpr const char* kUser = "\xEF\x80\x87";       // U+F007
+inline constexpr const char* kCog = "\xEF\x80\x93";        // U+F013
+inline constexpr const char* kLock = "\xEF\x80\xA3";       // U+F023
+inline constexpr const char* kVideo = "\xEF\x80\xBD";      // U+F03D
+inline constexpr const char* kPlay = "\xEF\x81\x8B";       // U+F04B
+inline constexpr const char* kLeft = "\xEF\x81\x93";       // U+F053
+inline constexpr const char* kRight = "\xEF\x81\x94";      // U+F054
+inline constexpr const char* kWarn = "\xEF\x81\xB1";       // U+F071
+inline constexpr const char* kRocket = "\xEF\x84\xB5";     // U+F135
+inline constexpr const char* kDollar = "\xEF\x85\x95";     // U+F155
+inline constexpr const char* kArrowUp = "\xEF\x85\xB6";    // U+F176
+inline constexpr const char* kRobot = "\xEF\x85\xBB";      // U+F17B
+inline constexpr const char* kMoney = "\xEF\x83\x96";      // U+F0D6
+inline constexpr const char* kCaretDown = "\xEF\x83\x97";  // U+F0D7
+inline constexpr const char* kBolt = "\xEF\x83\xA7";       // U+F0E7
+inline constexpr const char* kHeart = "\xEF\x88\x9E";      // U+F21E
+inline constexpr const char* kFist = "\xEF\x89\x95";       // U+F255
+inline constexpr const char* kHand = "\xEF\x89\x9A";       // U+F25A
+inline constexpr const char* kSkull = "\xEF\x95\x8C";      // U+F54C
 }  // namespace icons
 
 // Where an element goes: a transform, a game object or a component's object. None makes a root
