@@ -16,6 +16,7 @@
 #include "fight/RobotManager.h"
 #include "fight/SkillManager.h"
 #include "flow/GameManager.h"
+#include "support/FightSetup.h"
 #include "support/GameLevel.h"
 #include "track/Bones.h"
 #include "track/CharacterView.h"
@@ -89,16 +90,9 @@ std::vector<json> BotFight(FightPolicy policy, int uses, int parts, float health
     });
     level.Frames(40);
     GameManager& gm = level.gm();
-    for (int i = 0; i < uses; ++i) {
-        SkillManager::instance->SetSkillData(i % 2);
-        gm.totalCounter += 1;
-    }
-    CharacterView& view = *gm.characterView;
-    for (int i = 0; i < parts && i < static_cast<int>(view.mainStructure.size()); ++i)
-        view.ShowPart(view.mainStructure[static_cast<std::size_t>(i)]->boneNumber, "gate");
-    gm.robortFightPanel->SetActive(true);
-    gm.robortFightPanel->transform().GetChild(0)->SetLocalScale(engine::Vec3(1.0f));
-    RobotManager::instance->EnableHealthBars();
+    std::vector<int> skills;
+    for (int i = 0; i < uses; ++i) skills.push_back(i % 2);
+    testing_support::OpenFight(gm, skills, parts);
 
     autoplay::PlayerBot bot({.run = autoplay::RunPolicy::plus, .fight = policy}, 3);
     bot.Add(std::make_unique<FightStrategy>());

@@ -30,6 +30,7 @@
 #include "flow/GameManager.h"
 #include "presentation/UIManager.h"
 #include "runner/PlayerMovemennt.h"
+#include "support/FightSetup.h"
 #include "support/GameLevel.h"
 #include "track/Bones.h"
 #include "track/CharacterView.h"
@@ -67,18 +68,8 @@ class Fight {
     Fight(const Saved& saved, std::vector<int> skills, int parts, std::uint64_t seed = 11)
         : level_(seed, [saved] { Prepare(saved); }) {
         level_.Frames(40);  // past the robot's start and the buttons' set-up
-        GameManager& gm = level_.gm();
-        for (int id : skills) {
-            SkillManager::instance->SetSkillData(id);
-            gm.totalCounter += 1;
-        }
-        CharacterView& view = *gm.characterView;
-        for (int i = 0; i < parts && i < static_cast<int>(view.mainStructure.size()); ++i)
-            view.ShowPart(view.mainStructure[static_cast<std::size_t>(i)]->boneNumber, "gate");
         // What the walk's end does: the fight panel opens and the robot's bars start the fight.
-        gm.robortFightPanel->SetActive(true);
-        gm.robortFightPanel->transform().GetChild(0)->SetLocalScale(engine::Vec3(1.0f));
-        RobotManager::instance->EnableHealthBars();
+        testing_support::OpenFight(level_.gm(), skills, parts);
     }
 
     // Presses the offered button when the arrow is over the aimed segment, until the level
