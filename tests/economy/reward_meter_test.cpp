@@ -173,10 +173,12 @@ TEST_F(RewardMeterTest, CollectPaysAndSavesAtTheClickRaisesTheLevelAndLoadsTheNe
     EXPECT_EQ(ends[0]["level"], 3);
     EXPECT_FALSE(ends[0]["won"].get<bool>());
 
-    const GameManager* old = GameManager::instance;
+    // By reference, not address: the next level's controller may take the freed one's memory.
+    const engine::Ref<GameManager> old(GameManager::instance);
     Frames(20);
     ASSERT_NE(GameManager::instance, nullptr);
-    EXPECT_NE(GameManager::instance, old);
+    EXPECT_FALSE(old) << "the old level is gone";
+    EXPECT_NE(GameManager::instance->id(), old.id());
     EXPECT_EQ(GameManager::instance->currLvl->text, "4");
     // A second click does nothing more.
 }
