@@ -5,10 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,7 +31,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using nlohmann::json;
 
 enum class Policy { Plus, Avoid };
@@ -75,16 +73,12 @@ class GateRun {
         Constant::Set_UpgradeOrgan(unlocked);
         Constant::Set_FirstTime(0);
         VantorInit::ChooseVariant(0);
-        trace_ = fs::temp_directory_path() / ("marrow_gate_run_" + std::to_string(::getpid()) +
-                                              "_" + std::to_string(seed) + ".jsonl");
-        std::string error;
-        EXPECT_TRUE(GameTrace::Open(trace_, error)) << error;
+        GameTrace::OpenInMemory();  // a full shared disk must not fail the run's checks
         content::RegisterGameContent();
         engine_.world().LoadScene(SceneId::Game);
     }
     ~GateRun() {
         GameTrace::Close();
-        fs::remove(trace_);
         engine::PlayerPrefs::Install(nullptr);
     }
 
@@ -121,7 +115,7 @@ class GateRun {
         engine::Input::Release();
         engine_.RunFrames(1);
         GameTrace::Close();
-        std::ifstream in(trace_);
+        std::istringstream in(GameTrace::Recorded());
         for (std::string line; std::getline(in, line);) rec.events.push_back(json::parse(line));
         return rec;
     }
@@ -181,7 +175,6 @@ class GateRun {
     }
 
     engine::Engine engine_;
-    fs::path trace_;
 };
 
 std::vector<int> PartsWon(const RunRecord& r) {

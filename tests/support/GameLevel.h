@@ -5,9 +5,9 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,19 +33,14 @@ class GameLevel {
         if (prepare) prepare();
         VantorInit::_gameFeatures = GameFeatureType::None;
         VantorInit::ChooseVariant(variant);
-        static int counter = 0;
-        trace_ =
-            std::filesystem::temp_directory_path() / ("marrow_level_" + std::to_string(::getpid()) +
-                                                      "_" + std::to_string(++counter) + ".jsonl");
-        std::string error;
-        EXPECT_TRUE(GameTrace::Open(trace_, error)) << error;
+        // In memory: a shared disk that fills up must not fail the level's checks.
+        GameTrace::OpenInMemory();
         content::RegisterGameContent();
         engine_.world().LoadScene(SceneId::Game);
         Frames(2);
     }
     ~GameLevel() {
         GameTrace::Close();
-        std::filesystem::remove(trace_);
         engine::PlayerPrefs::Install(nullptr);
         VantorInit::ChooseVariant(0);
         VantorInit::_gameFeatures = GameFeatureType::None;
@@ -60,7 +55,7 @@ class GameLevel {
     // Every event recorded so far, optionally only those named `name`.
     std::vector<nlohmann::json> Events(const std::string& name = "") const {
         std::vector<nlohmann::json> out;
-        std::ifstream in(trace_);
+        std::istringstream in(GameTrace::Recorded());
         for (std::string line; std::getline(in, line);) {
             auto e = nlohmann::json::parse(line);
             if (name.empty() || e["event"] == name) out.push_back(std::move(e));
@@ -70,7 +65,6 @@ class GameLevel {
 
   private:
     engine::Engine engine_;
-    std::filesystem::path trace_;
 };
 
 }  // namespace testing_support
