@@ -153,6 +153,10 @@ class SkillManager : public engine::Component {
     void StopSkillButtonPulse();
     void ShowPlayer(bool shown);
     void SetDamageText(int id, int steps);
+    // After skillPanelShowSeconds the shop's panel and the pop-up `panel` shrink away, the player
+    // comes back and the start screen is usable again; `finish` does what the pop-up adds.
+    void ClosePopUpLater(engine::Ref<engine::GameObject> CoinManager::*panel,
+                         void (*finish)(SkillManager&, CoinManager&));
 
     engine::Tween scheduledPanel_;          // EnableSkillPanel, once scheduled
     engine::Tween scheduledPanelNoUnlock_;  // EnableSkillPanel_WithoutUnlock, once scheduled

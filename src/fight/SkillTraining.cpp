@@ -247,25 +247,11 @@ void SkillManager::EnableSkillPanel_WithoutUnlock() {
         SetShown(shop->upgradeSkill_Panel_WithoutUnlock, true);
         SetScale(shop->upgradeSkill_Panel_WithoutUnlock, 1.0f);
     }
-    engine::Ref<SkillManager> self(this);
-    engine::Tweens::DelayedCall(skillPanelShowSeconds, [self] {
-        SkillManager* s = self.get();
-        CoinManager* c = s ? Shop(s->coinManager) : nullptr;
-        if (!s || !c) return;
-        ScaleTo(c->upgradePanel, 0.0f, 0.4f).OnComplete([self] {
-            SkillManager* me = self.get();
-            CoinManager* owner = me ? Shop(me->coinManager) : nullptr;
-            if (!me || !owner) return;
-            ScaleTo(owner->upgradeSkill_Panel_WithoutUnlock, 0.0f, 0.2f);
-            ScaleTo(owner->upgradePanel, 0.0f, 0.4f);
-            me->fillImageBar = false;
-            me->StopSkillButtonPulse();
-            me->ShowPlayer(true);
-            if (GameManager* g = GameManager::instance) SetShown(g->swipeToContinue, true);
-            EnemyButtonClickable();
-            owner->CheckAtEveryClick();
-        });
-    }).SetOwner(*this);
+    ClosePopUpLater(&CoinManager::upgradeSkill_Panel_WithoutUnlock,
+                    [](SkillManager& me, CoinManager& owner) {
+                        me.fillImageBar = false;
+                        owner.CheckAtEveryClick();
+                    });
 }
 
 void SkillManager::EnableSkillPanel() {
@@ -284,22 +270,28 @@ void SkillManager::EnableSkillPanel() {
     }
     SetShown(unlockedStickMan, true);
     if (engine::Animator* a = unlockedStickManAnimator.get()) a->Play(std::to_string(id + 1));
+    ClosePopUpLater(&CoinManager::upgradeSkill_Panel,
+                    [](SkillManager& me, CoinManager&) { SetShown(me.unlockedStickMan, false); });
+}
+
+void SkillManager::ClosePopUpLater(engine::Ref<engine::GameObject> CoinManager::*panel,
+                                   void (*finish)(SkillManager&, CoinManager&)) {
     engine::Ref<SkillManager> self(this);
-    engine::Tweens::DelayedCall(skillPanelShowSeconds, [self] {
+    engine::Tweens::DelayedCall(skillPanelShowSeconds, [self, panel, finish] {
         SkillManager* s = self.get();
         CoinManager* c = s ? Shop(s->coinManager) : nullptr;
         if (!s || !c) return;
-        ScaleTo(c->upgradePanel, 0.0f, 0.4f).OnComplete([self] {
+        ScaleTo(c->upgradePanel, 0.0f, 0.4f).OnComplete([self, panel, finish] {
             SkillManager* me = self.get();
             CoinManager* owner = me ? Shop(me->coinManager) : nullptr;
             if (!me || !owner) return;
-            ScaleTo(owner->upgradeSkill_Panel, 0.0f, 0.2f);
+            ScaleTo(owner->*panel, 0.0f, 0.2f);
             ScaleTo(owner->upgradePanel, 0.0f, 0.4f);
             me->StopSkillButtonPulse();
             me->ShowPlayer(true);
             if (GameManager* g = GameManager::instance) SetShown(g->swipeToContinue, true);
             EnemyButtonClickable();
-            SetShown(me->unlockedStickMan, false);
+            finish(*me, *owner);
         });
     }).SetOwner(*this);
 }
