@@ -400,16 +400,8 @@ namespace {
 // robot, whose end opens the fight.
 TEST(ButtonFightTest, TheWalkToTheRobotOpensTheFightAndTheViewTakesItsRobot) {
     GameLevel level(7, [] { Prepare({}); });
-    level.Frames(30);
-    engine::Input::SetPointer({360.0f, 900.0f});
-    engine::Input::Press();
-    level.Frames(2);
-    PlayerMovemennt& runner = *level.gm().player;
-    ASSERT_NE(runner.path, nullptr);
-    runner.distanceTravelled = runner.path->length() - 3.0f;
-    for (int i = 0; i < 120 && !runner.endPath; ++i) level.Frames(1);
-    engine::Input::Release();
-    ASSERT_TRUE(runner.endPath);
+    testing_support::RunToPathEnd(level);
+    if (testing::Test::HasFatalFailure()) return;
     LevelEndView& view = *level.gm().env_Data->levelEndViewInstance;
     ASSERT_TRUE(view.gameObjectsGetOnDuringAnimation->activeSelf());
     EXPECT_EQ(view.enemy.get(), nullptr);

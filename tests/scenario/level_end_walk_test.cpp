@@ -35,21 +35,6 @@ LevelEndView& View(GameLevel& level) {
     return *view;
 }
 
-// Holds the pointer down on the gameplay surface with the runner a few steps from the end, and
-// runs until the path end is handled.
-void RunToPathEnd(GameLevel& level) {
-    level.Frames(30);
-    engine::Input::SetPointer({360.0f, 900.0f});
-    engine::Input::Press();
-    level.Frames(2);
-    PlayerMovemennt& runner = *level.gm().player;
-    ASSERT_NE(runner.path, nullptr);
-    runner.distanceTravelled = runner.path->length() - 3.0f;
-    for (int i = 0; i < 120 && !runner.endPath; ++i) level.Frames(1);
-    engine::Input::Release();
-    ASSERT_TRUE(runner.endPath);
-}
-
 // The three walk texts in the order they were logged.
 std::vector<std::string> WalkLog() {
     std::vector<std::string> out;

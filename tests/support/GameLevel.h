@@ -15,11 +15,13 @@
 #include "core/GameTrace.h"
 #include "core/SceneId.h"
 #include "engine/Engine.h"
+#include "engine/animation/BezierPath.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/scene/World.h"
 #include "flow/GameManager.h"
 #include "flow/VantorInit.h"
+#include "runner/PlayerMovemennt.h"
 
 namespace testing_support {
 
@@ -66,5 +68,20 @@ class GameLevel {
   private:
     engine::Engine engine_;
 };
+
+// Holds the pointer down on the gameplay surface with the runner a few steps from the end, and
+// runs until the path end is handled.
+inline void RunToPathEnd(GameLevel& level) {
+    level.Frames(30);
+    engine::Input::SetPointer({360.0f, 900.0f});
+    engine::Input::Press();
+    level.Frames(2);
+    PlayerMovemennt& runner = *level.gm().player;
+    ASSERT_NE(runner.path, nullptr);
+    runner.distanceTravelled = runner.path->length() - 3.0f;
+    for (int i = 0; i < 120 && !runner.endPath; ++i) level.Frames(1);
+    engine::Input::Release();
+    ASSERT_TRUE(runner.endPath);
+}
 
 }  // namespace testing_support
