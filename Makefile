@@ -1,12 +1,14 @@
 # The two set-up commands: `make play` and `make test`. Everything else is a helper of these.
 JOBS ?= $(shell nproc)
+LEVELS ?= 1000
 # Configures a build folder: Ninja (installed by bootstrap) the first time, as it is after.
 configure = if [ -f $(1)/CMakeCache.txt ]; then cmake -S . -B $(1) $(2); \
 	else cmake -S . -B $(1) -G Ninja $(2); fi >/dev/null
 BUILD := build
 ASAN := build-asan
+SOAK := build-soak
 
-.PHONY: play test bootstrap build build-asan bench clean
+.PHONY: play test bootstrap build build-asan build-soak soak bench clean
 
 bootstrap:
 	@bash scripts/bootstrap
@@ -18,6 +20,15 @@ build: bootstrap
 build-asan: bootstrap
 	@$(call configure,$(ASAN),-DCMAKE_BUILD_TYPE=Debug -DMARROW_SANITIZE=ON -DMARROW_BENCH=OFF)
 	@cmake --build $(ASAN) -j $(JOBS)
+
+# The soak's game: the same sanitizers, optimised, so a thousand levels take under an hour
+# instead of most of a day. The tests keep the unoptimised sanitizer build, which sees more.
+build-soak: bootstrap
+	@$(call configure,$(SOAK),-DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARROW_SANITIZE=ON -DMARROW_BENCH=OFF)
+	@cmake --build $(SOAK) -j $(JOBS) --target marrow
+
+soak: build-soak
+	bash scripts/soak $(LEVELS)
 
 play: bootstrap
 	@$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo)
@@ -33,4 +44,4 @@ bench: build
 	./$(BUILD)/bench/marrow_bench
 
 clean:
-	rm -rf $(BUILD) $(ASAN)
+	rm -rf $(BUILD) $(ASAN) $(SOAK)
