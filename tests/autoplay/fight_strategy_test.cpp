@@ -18,6 +18,7 @@
 #include "flow/GameManager.h"
 #include "support/FightSetup.h"
 #include "support/GameLevel.h"
+#include "support/TraceEvents.h"
 #include "track/Bones.h"
 #include "track/CharacterView.h"
 
@@ -105,32 +106,26 @@ std::vector<json> BotFight(FightPolicy policy, int uses, int parts, float health
     return level.Events();
 }
 
-std::vector<json> Of(const std::vector<json>& events, const std::string& name,
-                     const std::string& side = "") {
-    std::vector<json> out;
-    for (const json& e : events)
-        if (e["event"] == name && (side.empty() || e["side"] == side)) out.push_back(e);
-    return out;
-}
+using testing_support::EventsNamed;
 
 TEST(FightStrategy, BestStrikesTheStrongestSegmentEveryTurn) {
     const auto events = BotFight(FightPolicy::best, 4, 8, 200.0f);
-    const auto presses = Of(events, "turn", "player");
+    const auto presses = EventsNamed(events, "turn", "player");
     ASSERT_EQ(presses.size(), 4u);
     for (const json& t : presses) EXPECT_EQ(t["segment"], 20.0f) << t.dump();
-    EXPECT_EQ(Of(events, "turn", "robot").size(), 4u);
+    EXPECT_EQ(EventsNamed(events, "turn", "robot").size(), 4u);
 }
 
 TEST(FightStrategy, MissStrikesTheMissSegmentEveryTurn) {
     const auto events = BotFight(FightPolicy::miss, 3, 6, 200.0f);
-    const auto presses = Of(events, "turn", "player");
+    const auto presses = EventsNamed(events, "turn", "player");
     ASSERT_EQ(presses.size(), 3u);
     for (const json& t : presses) EXPECT_EQ(t["damage"], 0.0f) << t.dump();
 }
 
 TEST(FightStrategy, RandomStrikesSomewhereAndEveryUseIsPlayed) {
     const auto events = BotFight(FightPolicy::random, 6, 12, 200.0f);
-    const auto presses = Of(events, "turn", "player");
+    const auto presses = EventsNamed(events, "turn", "player");
     ASSERT_EQ(presses.size(), 6u);
     std::set<float> segments;
     for (const json& t : presses) segments.insert(t["segment"].get<float>());
@@ -140,9 +135,9 @@ TEST(FightStrategy, RandomStrikesSomewhereAndEveryUseIsPlayed) {
 TEST(FightStrategy, AWonFightsContinueButtonIsPressed) {
     GameManager::isLevelComplete = false;
     const auto events = BotFight(FightPolicy::best, 2, 4, 15.0f);
-    ASSERT_EQ(Of(events, "fight_end").size(), 1u);
-    EXPECT_TRUE(Of(events, "fight_end")[0]["won"].get<bool>());
-    EXPECT_EQ(Of(events, "level_complete").size(), 1u);
+    ASSERT_EQ(EventsNamed(events, "fight_end").size(), 1u);
+    EXPECT_TRUE(EventsNamed(events, "fight_end")[0]["won"].get<bool>());
+    EXPECT_EQ(EventsNamed(events, "level_complete").size(), 1u);
     GameManager::isLevelComplete = false;
 }
 

@@ -18,6 +18,7 @@
 #include "core/IdleCurrency.h"
 #include "core/IdleCurrencyExtension.h"
 #include "support/MarrowProcess.h"
+#include "support/TraceEvents.h"
 
 namespace {
 
@@ -61,10 +62,7 @@ class Folder {
         EXPECT_EQ(r.code, 0) << r.out;
         for (const char* mark : {"AddressSanitizer", "LeakSanitizer", "runtime error:"})
             EXPECT_EQ(r.out.find(mark), std::string::npos) << r.out;
-        std::vector<json> events;
-        std::ifstream in(trace);
-        for (std::string line; std::getline(in, line);) events.push_back(json::parse(line));
-        return events;
+        return testing_support::ReadTrace(trace);
     }
 
     // The saved keys now: key -> value.
@@ -86,13 +84,7 @@ class Folder {
     int launches_ = 0;
 };
 
-std::vector<json> Of(const std::vector<json>& events, const std::string& name,
-                     const std::string& side = "") {
-    std::vector<json> out;
-    for (const json& e : events)
-        if (e["event"] == name && (side.empty() || e["side"] == side)) out.push_back(e);
-    return out;
-}
+using testing_support::EventsNamed;
 
 float Float(const std::string& text) {
     return std::stof(text);
@@ -100,13 +92,14 @@ float Float(const std::string& text) {
 
 float PlayerDamage(const std::vector<json>& events) {
     float sum = 0.0f;
-    for (const json& t : Of(events, "turn", "player")) sum += t["damage"].get<float>();
+    for (const json& t : EventsNamed(events, "turn", "player")) sum += t["damage"].get<float>();
     return sum;
 }
 
 int PartsKnockedOff(const std::vector<json>& events) {
     int n = 0;
-    for (const json& t : Of(events, "turn", "robot")) n += static_cast<int>(t["parts_lost"].size());
+    for (const json& t : EventsNamed(events, "turn", "robot"))
+        n += static_cast<int>(t["parts_lost"].size());
     return n;
 }
 
@@ -145,8 +138,8 @@ void ExpectThePartsPaidIntoTheSavedBalance(const std::vector<json>& events,
         sum = paid ? sum - amount : sum + amount;
         if (!paid && e["reason"] == "fight_part") ++partCredits;
     }
-    const auto start = Of(events, "fight_start");
-    const auto end = Of(events, "fight_end");
+    const auto start = EventsNamed(events, "fight_start");
+    const auto end = EventsNamed(events, "fight_end");
     ASSERT_EQ(start.size(), 1u);
     ASSERT_EQ(end.size(), 1u);
     EXPECT_EQ(partCredits, end[0]["won"].get<bool>() ? start[0]["player_parts"].get<int>()
@@ -158,8 +151,8 @@ void ExpectThePartsPaidIntoTheSavedBalance(const std::vector<json>& events,
 TEST(AutoplayFight, BestFightsTurnByTurnAndALostFightKeepsTheRobotForTheNextLaunch) {
     Folder folder;
     const std::vector<json> first = folder.Play("plus,best", 1);
-    const auto start = Of(first, "fight_start");
-    const auto end = Of(first, "fight_end");
+    const auto start = EventsNamed(first, "fight_start");
+    const auto end = EventsNamed(first, "fight_end");
     ASSERT_EQ(start.size(), 1u);
     ASSERT_EQ(end.size(), 1u);
     ASSERT_GT(start[0]["skills"].get<int>(), 0) << "the run collected no skills";
@@ -174,11 +167,12 @@ TEST(AutoplayFight, BestFightsTurnByTurnAndALostFightKeepsTheRobotForTheNextLaun
     EXPECT_FLOAT_EQ(start[0]["health"].get<float>(), full);
 
     // Turn by turn: the player strikes, the robot answers, until the uses are spent.
-    const auto turns = Of(first, "turn");
+    const auto turns = EventsNamed(first, "turn");
     ASSERT_EQ(turns.size(), 2u * start[0]["skills"].get<std::size_t>());
     for (std::size_t i = 0; i < turns.size(); ++i)
         EXPECT_EQ(turns[i]["side"], i % 2 == 0 ? "player" : "robot") << turns[i].dump();
-    for (const json& t : Of(first, "turn", "player")) EXPECT_GT(t["damage"].get<float>(), 0.0f);
+    for (const json& t : EventsNamed(first, "turn", "player"))
+        EXPECT_GT(t["damage"].get<float>(), 0.0f);
 
     // The traced damages are the robot's loss, and the saved health is the traced final one.
     const float finalHealth = end[0]["robot_health"].get<float>();
@@ -190,11 +184,11 @@ TEST(AutoplayFight, BestFightsTurnByTurnAndALostFightKeepsTheRobotForTheNextLaun
     EXPECT_EQ(prefs.at("RoundOfEnemies"), start[0]["round"].dump());
     EXPECT_FLOAT_EQ(Float(prefs.at("robotHealthBarMax")), start[0]["max"].get<float>());
     ExpectThePartsPaidIntoTheSavedBalance(first, prefs);
-    EXPECT_EQ(Of(first, "level_complete").size(), 1u);
+    EXPECT_EQ(EventsNamed(first, "level_complete").size(), 1u);
 
     // The next launch fights the same robot from where the lost fight left it.
     const std::vector<json> second = folder.Play("plus,best", 2);
-    const auto again = Of(second, "fight_start");
+    const auto again = EventsNamed(second, "fight_start");
     ASSERT_EQ(again.size(), 1u);
     EXPECT_EQ(again[0]["robot"], start[0]["robot"]);
     EXPECT_EQ(again[0]["round"], start[0]["round"]);
@@ -209,8 +203,8 @@ constexpr const char* kAlmostBeaten =
 TEST(AutoplayFight, AWonFightSavesTheNextRobotAtFullHealthAndTheNextLevelOpensWithTheGallery) {
     Folder folder(kAlmostBeaten);
     const std::vector<json> events = folder.Play("plus,best", 3);
-    const auto start = Of(events, "fight_start");
-    const auto end = Of(events, "fight_end");
+    const auto start = EventsNamed(events, "fight_start");
+    const auto end = EventsNamed(events, "fight_end");
     ASSERT_EQ(start.size(), 1u);
     ASSERT_EQ(end.size(), 1u);
     EXPECT_FLOAT_EQ(start[0]["health"].get<float>(), 12.0f);
@@ -230,15 +224,16 @@ TEST(AutoplayFight, AWonFightSavesTheNextRobotAtFullHealthAndTheNextLevelOpensWi
     // its play button leads to the next fight, against the next robot at full health.
     Folder on(kAlmostBeaten);
     const std::vector<json> two = on.Play("plus,best", 3, 2);
-    const auto levels = Of(two, "level_start");
+    const auto levels = EventsNamed(two, "level_start");
     ASSERT_EQ(levels.size(), 2u);
-    const auto gallery = Of(two, "gallery");
+    const auto gallery = EventsNamed(two, "gallery");
     ASSERT_FALSE(gallery.empty());
     EXPECT_EQ(gallery[0]["action"], "open");
     EXPECT_TRUE(gallery[0]["afterWin"].get<bool>()) << gallery[0].dump();
-    EXPECT_GT(gallery[0]["frame"].get<long>(), Of(two, "fight_end")[0]["frame"].get<long>());
+    EXPECT_GT(gallery[0]["frame"].get<long>(),
+              EventsNamed(two, "fight_end")[0]["frame"].get<long>());
     EXPECT_LE(gallery[0]["frame"].get<long>(), levels[1]["frame"].get<long>());
-    const auto fights = Of(two, "fight_start");
+    const auto fights = EventsNamed(two, "fight_start");
     ASSERT_EQ(fights.size(), 2u);
     EXPECT_EQ(fights[1]["robot"], 1);
     EXPECT_EQ(fights[1]["round"], 0);
@@ -250,11 +245,11 @@ TEST(AutoplayFight, AWonFightSavesTheNextRobotAtFullHealthAndTheNextLevelOpensWi
 TEST(AutoplayFight, MissDealsNothingAndTheRobotAnswersEachTurnAtOnce) {
     Folder folder;
     const std::vector<json> events = folder.Play("plus,miss", 1);
-    const auto start = Of(events, "fight_start");
-    const auto end = Of(events, "fight_end");
+    const auto start = EventsNamed(events, "fight_start");
+    const auto end = EventsNamed(events, "fight_end");
     ASSERT_EQ(start.size(), 1u);
     ASSERT_EQ(end.size(), 1u);
-    const auto turns = Of(events, "turn");
+    const auto turns = EventsNamed(events, "turn");
     ASSERT_EQ(turns.size(), 2u * start[0]["skills"].get<std::size_t>());
     ASSERT_FALSE(turns.empty());
     for (std::size_t i = 0; i + 1 < turns.size(); i += 2) {
@@ -276,20 +271,20 @@ TEST(AutoplayFight, MissDealsNothingAndTheRobotAnswersEachTurnAtOnce) {
 TEST(AutoplayFight, AvoidFightsWithoutPartsAndTheRobotsLastHitEndsTheLevel) {
     Folder folder;
     const std::vector<json> events = folder.Play("avoid", 1);
-    const auto start = Of(events, "fight_start");
+    const auto start = EventsNamed(events, "fight_start");
     ASSERT_EQ(start.size(), 1u);
     EXPECT_EQ(start[0]["player_parts"], 0);
     EXPECT_EQ(start[0]["parts_per_hit"], 0);
-    for (const json& g : Of(events, "gate")) EXPECT_EQ(g["kind"], "skill") << g.dump();
-    const auto robot = Of(events, "turn", "robot");
+    for (const json& g : EventsNamed(events, "gate")) EXPECT_EQ(g["kind"], "skill") << g.dump();
+    const auto robot = EventsNamed(events, "turn", "robot");
     ASSERT_EQ(robot.size(), start[0]["skills"].get<std::size_t>());
     ASSERT_FALSE(robot.empty());
     for (std::size_t i = 0; i + 1 < robot.size(); ++i) EXPECT_EQ(robot[i]["damage"], 0.0f);
     EXPECT_EQ(robot.back()["player_health"], 0.0f);
     EXPECT_EQ(PartsKnockedOff(events), 0);
-    ASSERT_EQ(Of(events, "fight_end").size(), 1u);
-    EXPECT_FALSE(Of(events, "fight_end")[0]["won"].get<bool>());
-    EXPECT_EQ(Of(events, "level_complete").size(), 1u);
+    ASSERT_EQ(EventsNamed(events, "fight_end").size(), 1u);
+    EXPECT_FALSE(EventsNamed(events, "fight_end")[0]["won"].get<bool>());
+    EXPECT_EQ(EventsNamed(events, "level_complete").size(), 1u);
 }
 
 // With no skill unlocked the gates offer none, so the fight opens without skill uses: no player
@@ -301,7 +296,7 @@ TEST(AutoplayFight, WithoutSkillsTheRobotStrikesOnceAndTheLevelCompletes) {
         SCOPED_TRACE(run);
         Folder folder(kNoSkills);
         const std::vector<json> events = folder.Play(run, 1);
-        for (const json& g : Of(events, "gate")) EXPECT_NE(g["kind"], "skill") << g.dump();
+        for (const json& g : EventsNamed(events, "gate")) EXPECT_NE(g["kind"], "skill") << g.dump();
         // The parts the run won and still carries into the fight (a hazard may knock one off).
         std::set<int> carried;
         for (const json& e : events) {
@@ -316,23 +311,23 @@ TEST(AutoplayFight, WithoutSkillsTheRobotStrikesOnceAndTheLevelCompletes) {
             EXPECT_TRUE(carried.empty());
         }
 
-        const auto start = Of(events, "fight_start");
+        const auto start = EventsNamed(events, "fight_start");
         ASSERT_EQ(start.size(), 1u);
         EXPECT_EQ(start[0]["skills"], 0);
         EXPECT_EQ(start[0]["player_parts"], carried.size());
-        EXPECT_TRUE(Of(events, "turn", "player").empty());
-        const auto robot = Of(events, "turn", "robot");
+        EXPECT_TRUE(EventsNamed(events, "turn", "player").empty());
+        const auto robot = EventsNamed(events, "turn", "robot");
         ASSERT_EQ(robot.size(), 1u);
         EXPECT_EQ(robot[0]["player_health"], 0.0f);
         EXPECT_EQ(robot[0]["parts_lost"].get<std::set<int>>(), carried);
         EXPECT_EQ(robot[0]["skills_left"], 0);
 
-        const auto end = Of(events, "fight_end");
+        const auto end = EventsNamed(events, "fight_end");
         ASSERT_EQ(end.size(), 1u);
         EXPECT_FALSE(end[0]["won"].get<bool>());
         EXPECT_FLOAT_EQ(end[0]["robot_health"].get<float>(), start[0]["health"].get<float>());
-        ASSERT_EQ(Of(events, "level_complete").size(), 1u);
-        EXPECT_GT(Of(events, "level_complete")[0]["frame"].get<long>(),
+        ASSERT_EQ(EventsNamed(events, "level_complete").size(), 1u);
+        EXPECT_GT(EventsNamed(events, "level_complete")[0]["frame"].get<long>(),
                   end[0]["frame"].get<long>());
 
         const auto prefs = folder.Prefs();

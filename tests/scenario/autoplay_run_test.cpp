@@ -17,6 +17,7 @@
 #include "core/IdleCurrency.h"
 #include "core/IdleCurrencyExtension.h"
 #include "support/MarrowProcess.h"
+#include "support/TraceEvents.h"
 
 namespace {
 
@@ -41,10 +42,7 @@ struct PlayedLevel {
     std::string analytics;
 
     std::vector<json> Of(const std::string& name) const {
-        std::vector<json> out;
-        for (const json& e : events)
-            if (e["event"] == name) out.push_back(e);
-        return out;
+        return testing_support::EventsNamed(events, name);
     }
 };
 
@@ -71,8 +69,7 @@ PlayedLevel Play(const std::string& autoplay, std::uint64_t seed, const std::str
                          " --autoplay " + autoplay + " --data-dir " + data.string() + " --trace " +
                          (p.dir / "trace.jsonl").string() + " --dump-state " +
                          (p.dir / "state.json").string());
-    std::ifstream trace(p.dir / "trace.jsonl");
-    for (std::string line; std::getline(trace, line);) p.events.push_back(json::parse(line));
+    p.events = testing_support::ReadTrace(p.dir / "trace.jsonl");
     std::ifstream state(p.dir / "state.json");
     if (state) p.state = json::parse(state, nullptr, false);
     std::istringstream dump(RunMarrow("--data-dir " + data.string() + " --dump-prefs").out);

@@ -26,6 +26,7 @@
 #include "flow/GameManager.h"
 #include "flow/VantorInit.h"
 #include "runner/PlayerMovemennt.h"
+#include "support/TraceEvents.h"
 #include "track/ChallengeCard.h"
 #include "track/GateRecord.h"
 
@@ -40,10 +41,7 @@ struct RunRecord {
     bool reachedEnd = false;
     MyCurrency::IdleCurrency startBalance;  // the shop's balance when the run began
     std::vector<json> Of(const std::string& name) const {
-        std::vector<json> out;
-        for (const json& e : events)
-            if (e["event"] == name) out.push_back(e);
-        return out;
+        return testing_support::EventsNamed(events, name);
     }
 };
 

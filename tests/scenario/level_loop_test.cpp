@@ -18,6 +18,7 @@
 #include "core/IdleCurrency.h"
 #include "core/IdleCurrencyExtension.h"
 #include "support/MarrowProcess.h"
+#include "support/TraceEvents.h"
 
 namespace {
 
@@ -54,9 +55,7 @@ TEST(LevelLoop, TwentyLevelsOnAFreshFolderSaveTheLevelAndEveryCoinTheRecordShows
     ASSERT_EQ(run.code, 0) << run.out;
     EXPECT_NE(run.out.find("levels " + std::to_string(kLevels)), std::string::npos) << run.out;
 
-    std::vector<json> events;
-    std::ifstream trace(dir / "trace.jsonl");
-    for (std::string line; std::getline(trace, line);) events.push_back(json::parse(line));
+    const std::vector<json> events = testing_support::ReadTrace(dir / "trace.jsonl");
     std::map<std::string, std::string> prefs;
     std::istringstream dump(RunMarrow("--data-dir " + data.string() + " --dump-prefs").out);
     for (std::string line; std::getline(dump, line);) {

@@ -16,6 +16,7 @@
 #include "core/IdleCurrency.h"
 #include "core/IdleCurrencyExtension.h"
 #include "support/MarrowProcess.h"
+#include "support/TraceEvents.h"
 
 namespace {
 
@@ -44,10 +45,7 @@ struct Played {
     std::map<std::string, std::string> prefs;
     json state;  // --dump-state at the end
     std::vector<json> Of(const std::string& name) const {
-        std::vector<json> out;
-        for (const json& e : events)
-            if (e["event"] == name) out.push_back(e);
-        return out;
+        return testing_support::EventsNamed(events, name);
     }
 };
 
@@ -69,8 +67,7 @@ Played Play(const std::string& autoplay, std::uint64_t seed, const char* prefs =
                          " --dump-state " + (dir / "state.json").string());
     std::ifstream stateFile(dir / "state.json");
     if (stateFile) p.state = json::parse(stateFile, nullptr, false);
-    std::ifstream trace(dir / "trace.jsonl");
-    for (std::string line; std::getline(trace, line);) p.events.push_back(json::parse(line));
+    p.events = testing_support::ReadTrace(dir / "trace.jsonl");
     std::istringstream dump(RunMarrow("--data-dir " + data.string() + " --dump-prefs").out);
     for (std::string line; std::getline(dump, line);) {
         const auto a = line.find('\t');

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/MarrowProcess.h"
+#include "support/TraceEvents.h"
 
 namespace {
 
@@ -26,10 +27,7 @@ struct LabRun {
     std::string log;
 
     std::vector<json> Of(const std::string& name) const {
-        std::vector<json> out;
-        for (const json& e : events)
-            if (e["event"] == name) out.push_back(e);
-        return out;
+        return testing_support::EventsNamed(events, name);
     }
 };
 
@@ -54,8 +52,7 @@ LabRun PlayLab(const std::string& play, long frames, std::uint64_t seed, const s
         std::to_string(seed) + " --frames " + std::to_string(frames) + " " + play + " --data-dir " +
         data.string() + " --trace " + (dir / "trace.jsonl").string() + " --dump-state " +
         (dir / "state.json").string());
-    std::ifstream trace(dir / "trace.jsonl");
-    for (std::string line; std::getline(trace, line);) r.events.push_back(json::parse(line));
+    r.events = testing_support::ReadTrace(dir / "trace.jsonl");
     std::ifstream state(dir / "state.json");
     if (state) r.state = json::parse(state, nullptr, false);
     r.log = testing_support::ReadBytes(data / "marrow.log");
