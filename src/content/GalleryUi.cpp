@@ -543,11 +543,12 @@ std::shared_ptr<engine::AnimatorController> ArrowController() {
 
 }  // namespace
 
-GestureUnlockStickman& BuildGestureUnlockStickman(engine::Transform& parent) {
+GestureUnlockStickman& BuildGestureUnlockStickman(engine::Transform& parent,
+                                                  std::function<void()> onOkay) {
     GameObject& root = ui::MakeRect({.name = "GestureUnlockStickman",
                                      .parent = parent,
-                                     .anchor = {0.5f, 0.55f},
-                                     .size = {900, 1100}});
+                                     .anchor = {0.5f, 0.53f},
+                                     .size = {900, 1300}});
     root.SetActive(false);
     auto& back = root.AddComponent<engine::ui::Image>();
     back.sprite = ui::Rounded(50);
@@ -556,7 +557,7 @@ GestureUnlockStickman& BuildGestureUnlockStickman(engine::Transform& parent) {
 
     ui::MakeText({.name = "Title",
                   .parent = root,
-                  .anchor = {0.5f, 0.93f},
+                  .anchor = {0.5f, 0.94f},
                   .size = {860, 110},
                   .text = "NEW MOVE!",
                   .fontSize = 84,
@@ -565,7 +566,7 @@ GestureUnlockStickman& BuildGestureUnlockStickman(engine::Transform& parent) {
     engine::Camera& cam = BuildStickManStage(show);
     cam.SetEnabled(false);
     GameObject& view = ui::MakeRect(
-        {.name = "StickManView", .parent = root, .anchor = {0.5f, 0.57f}, .size = {820, 620}});
+        {.name = "StickManView", .parent = root, .anchor = {0.5f, 0.64f}, .size = {820, 620}});
     auto& picture = view.AddComponent<engine::ui::CameraView>();
     picture.camera = cam;
     picture.raycastTarget = false;
@@ -574,7 +575,7 @@ GestureUnlockStickman& BuildGestureUnlockStickman(engine::Transform& parent) {
     // The swipe: an arrow sliding along its direction, the hand beside it.
     GameObject& arrow = ui::MakeRect({.name = "Arrow",
                                       .parent = root,
-                                      .anchor = {0.5f, 0.2f},
+                                      .anchor = {0.5f, 0.32f},
                                       .position = {-60, 0},
                                       .size = {260, 260}});
     auto& glyph = ui::MakeGlyph(arrow, ui::icons::kArrowUp, 110, pal::kBlood);
@@ -583,7 +584,7 @@ GestureUnlockStickman& BuildGestureUnlockStickman(engine::Transform& parent) {
     show.arrowAnimator = arrow.AddComponent<engine::Animator>(ArrowController());
     GameObject& hand = ui::MakeRect({.name = "Hand",
                                      .parent = root,
-                                     .anchor = {0.5f, 0.2f},
+                                     .anchor = {0.5f, 0.32f},
                                      .position = {110, -30},
                                      .size = {160, 160}});
     ui::MakeGlyph(hand, ui::icons::kHand, 96, pal::kBone);
@@ -591,11 +592,22 @@ GestureUnlockStickman& BuildGestureUnlockStickman(engine::Transform& parent) {
 
     show.animationName = ui::MakeText({.name = "MoveName",
                                        .parent = root,
-                                       .anchor = {0.5f, 0.06f},
+                                       .anchor = {0.5f, 0.2f},
                                        .size = {860, 110},
                                        .fontSize = 72,
                                        .color = engine::Color::White(),
                                        .bold = true});
+    // Without it the pop-up would hold the reward screen for good.
+    ui::MakeButton({.name = "GestureUnlockOkButton",
+                    .parent = root,
+                    .anchor = {0.5f, 0.08f},
+                    .size = {420, 140},
+                    .color = engine::Color::Hex(0x3fb56b),
+                    .sprite = ui::Rounded(60),
+                    .label = "OK",
+                    .labelSize = 72,
+                    .labelColor = pal::kBone,
+                    .onClick = std::move(onOkay)});
     return show;
 }
 

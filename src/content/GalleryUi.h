@@ -5,7 +5,9 @@
 //   EnemyGallary (EnemyView, NamePlate/EnemyName, LockedEnemy, Defeated, UnlockNewEnemy,
 //   LeftArrow, RightArrow, HealthBar/HealthText, PlayButton), and far below the track the
 //   GalleryShowroom with the seven robots around the GalleryCamera; GestureUnlockStickman
-//   (StickManView, Arrow, Hand, MoveName) with its StickManStage.
+//   (StickManView, Arrow, Hand, MoveName, GestureUnlockOkButton) with its StickManStage.
+#include <functional>
+
 #include "content/GameUi.h"
 #include "engine/scene/GameObject.h"
 
@@ -27,8 +29,10 @@ EnemyGallary& BuildEnemyGallary(const GameUi& ui);
 MovesHandler& FillMovesPanel(engine::GameObject& movesPanel);
 
 // The new-move presentation (hidden, named "GestureUnlockStickman"): a stick figure seen
-// through a camera view plays the move, an arrow and a hand show its swipe.
-GestureUnlockStickman& BuildGestureUnlockStickman(engine::Transform& parent);
+// through a camera view plays the move, an arrow and a hand show its swipe; its OK button calls
+// `onOkay`.
+GestureUnlockStickman& BuildGestureUnlockStickman(engine::Transform& parent,
+                                                  std::function<void()> onOkay);
 
 // The unlock preview figure with its parts listed by number, under `parent`.
 UnlockCharacterView& BuildUnlockCharacterView(engine::Transform* parent);

@@ -307,9 +307,14 @@ void BuildGameScene() {
     gm.robortFightPanel = ui.robortFightPanel;
     gm.movesPanel = ui.movesPanel;
     FillMovesPanel(*ui.movesPanel);
-    // The reward screen shows it when its move progress unlocks a move.
+    // The reward screen shows it when its move progress unlocks a move; OK closes it and brings
+    // the reward panel in.
+    const engine::Ref<RewardManager> rewardRef(reward);
     reward.gestureUnlockStickman =
-        BuildGestureUnlockStickman(ui.gesturePanel->transform()).gameObject();
+        BuildGestureUnlockStickman(ui.gesturePanel->transform(), [rewardRef] {
+            if (SoundManager::instance) SoundManager::instance->ButtonClickedPlay();
+            if (RewardManager* r = rewardRef.get()) r->CloseGestureUnlock();
+        }).gameObject();
     gm.enemyGallary = {engine::Ref<GameObject>(BuildEnemyGallary(ui).gameObject())};
     gm.skillUpperPanel = ui.skillUpperPanel;
     gm.midPathRobotPanel = ui.midPathRobotPanel;

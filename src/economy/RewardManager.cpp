@@ -232,6 +232,12 @@ void RewardManager::okayButtonClicked() {
     SlideRewardPanel();
 }
 
+void RewardManager::CloseGestureUnlock() {
+    SetShown(gestureUnlockStickman, false);
+    SetShown(mainGestureUnlockPanel, false);
+    okayButtonClicked();
+}
+
 void RewardManager::SlideRewardPanel() {
     if (auto* p = rewardPanel.get()) engine::Tweens::LocalMoveX(p->transform(), 0.0f, 1.0f);
 }

@@ -96,6 +96,8 @@ class RewardManager : public engine::Component {
     void SetRewards();
     void CollectButtonClicked();
     void okayButtonClicked();
+    // The new-move pop-up's OK: the pop-up goes and the reward panel comes in.
+    void CloseGestureUnlock();
     void CheckSlider();
     static bool IsInBetween(const engine::Vec2& handlePos, const engine::Vec2& first,
                             const engine::Vec2& second);

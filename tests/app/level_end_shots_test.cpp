@@ -188,8 +188,8 @@ TEST_F(LevelEndShots, TheNewMovePresentation) {
     level.Frames(12);
     const Picture pic = Shoot(level, "new_move.png");
     ASSERT_FALSE(pic.rgb.empty());
-    // The pink stick figure on its pale stage.
-    const double pink = pic.Share(0.2, 0.3, 0.8, 0.7, [](int r, int g, int b) {
+    // The pink stick figure on its pale stage (the upper half of the card, above the OK).
+    const double pink = pic.Share(0.2, 0.22, 0.8, 0.54, [](int r, int g, int b) {
         return r > 200 && g < 150 && b > 110 && b < 210;
     });
     EXPECT_GT(pink, 0.02);

@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "autoplay/Sight.h"
 #include "content/GameContent.h"
 #include "core/Constant.h"
 #include "core/GameTrace.h"
@@ -17,6 +18,7 @@
 #include "economy/MeterAngles.h"
 #include "economy/MoveBonusMeter.h"
 #include "economy/RewardManager.h"
+#include "engine/input/Input.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/scene/GameObject.h"
 #include "engine/services/Analytics.h"
@@ -311,4 +313,39 @@ TEST_F(RewardMeterTest, TheMoveProgressReadsTheGamesMoveTableAndTheSavedFlags) {
     Frames(1);
     ASSERT_TRUE(r->gesturePanel->activeInHierarchy());
     EXPECT_FLOAT_EQ(r->sliderForGesture->value(), 33.0f);
+}
+
+TEST_F(RewardMeterTest, TheNewMovePopUpClosesOnItsOkAndTheRewardCanBeCollected) {
+    // A player who waits on the screen sees the move unlock; the pop-up covers Collect.
+    Constant::Set_FirstTime(0);
+    Constant::Set_CurrentLevel(5);
+    world().LoadScene(SceneId::Game);
+    Frames(3);
+    GameManager& gm = *GameManager::instance;
+    auto* r = gm.levelCompleteScreen->GetComponent<RewardManager>();
+    ASSERT_NE(r, nullptr);
+    r->moveSteps = [] { return std::vector<MoveProgressStep>{{5, 4, 2, true}}; };
+    gm.CheckLevelComplete();
+    Frames(110);
+    ASSERT_TRUE(r->gestureUnlockStickman->activeInHierarchy());
+    const auto collect = autoplay::sight::ShownRect("CollectButton");
+    const auto okay = autoplay::sight::ShownRect("GestureUnlockOkButton");
+    ASSERT_TRUE(collect && okay);
+    EXPECT_FALSE(autoplay::sight::PressReaches(collect->center(), r->Collect->gameObject()));
+
+    const auto click = [this](engine::Vec2 at) {
+        engine::Input::SetPointer(at);
+        engine::Input::Press();
+        Frames(1);
+        engine::Input::Release();
+        Frames(1);
+    };
+    click(okay->center());
+    EXPECT_FALSE(r->gestureUnlockStickman->activeInHierarchy());
+    EXPECT_FALSE(r->mainGestureUnlockPanel->activeInHierarchy());
+    Frames(31);  // the reward panel slides in
+    ASSERT_TRUE(autoplay::sight::PressReaches(collect->center(), r->Collect->gameObject()));
+    click(collect->center());
+    EXPECT_EQ(Constant::Get_CurrentLevel(), 6);
+    EXPECT_EQ(Lines("reward").size(), 1u);
 }
