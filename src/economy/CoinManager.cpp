@@ -36,10 +36,6 @@ using MyCurrency::IdleCurrencyExtension;
 
 namespace {
 
-void SetShown(const engine::Ref<engine::GameObject>& go, bool shown) {
-    if (auto* g = go.get()) g->SetActive(shown);
-}
-
 bool Shown(const engine::Ref<engine::GameObject>& go) {
     const engine::GameObject* g = go.get();
     return g && g->activeSelf();

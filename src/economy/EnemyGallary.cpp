@@ -18,10 +18,6 @@
 
 namespace {
 
-void SetShown(const engine::Ref<engine::GameObject>& go, bool shown) {
-    if (engine::GameObject* g = go.get()) g->SetActive(shown);
-}
-
 template <class C>
 void SetShown(const engine::Ref<C>& c, bool shown) {
     if (C* p = c.get()) p->gameObject().SetActive(shown);

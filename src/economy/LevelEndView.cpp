@@ -17,14 +17,6 @@
 #include "runner/PlayerMovemennt.h"
 #include "track/EnvironmentData.h"
 
-namespace {
-
-void SetShown(const engine::Ref<engine::GameObject>& go, bool shown) {
-    if (engine::GameObject* g = go.get()) g->SetActive(shown);
-}
-
-}  // namespace
-
 const TemplateRef& LevelEndView::GetEnemy(int index) const {
     if (index < 0 || index >= static_cast<int>(enemies.size()))
         throw std::out_of_range("LevelEndView: no robot template for enemy " +

@@ -31,10 +31,6 @@ using MyCurrency::IdleCurrencyExtension;
 
 namespace {
 
-void SetShown(const engine::Ref<engine::GameObject>& go, bool shown) {
-    if (auto* g = go.get()) g->SetActive(shown);
-}
-
 std::string MultiplierText(float m) {
     // The default float text form: as short as reads back ("1.5", "2", "3").
     char buf[32];

@@ -52,10 +52,6 @@ void RobotHitHumanAt(const engine::Vec3& at) {
     if (EffectManager* fx = EffectManager::instance) fx->PlayParticleEffect(fx->RobotHitHuman, at);
 }
 
-void SetShown(const engine::Ref<engine::GameObject>& go, bool shown) {
-    if (engine::GameObject* g = go.get()) g->SetActive(shown);
-}
-
 }  // namespace
 
 std::vector<engine::Ref<Bones>> RobotManager::EnabledParts() const {

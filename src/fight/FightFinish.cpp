@@ -29,14 +29,6 @@
 #include "track/CharacterView.h"
 #include "track/TemporaryBones.h"
 
-namespace {
-
-void SetShown(const engine::Ref<engine::GameObject>& go, bool shown) {
-    if (engine::GameObject* g = go.get()) g->SetActive(shown);
-}
-
-}  // namespace
-
 int RobotManager::NextEnemyId(int id, int count, bool& wrapped) {
     wrapped = id < 0 || id >= count - 1;
     return wrapped ? 0 : id + 1;

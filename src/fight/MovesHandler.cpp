@@ -4,14 +4,6 @@
 #include "engine/ui/Graphic.h"
 #include "fight/UnlockGestureData.h"
 
-namespace {
-
-void SetShown(const engine::Ref<engine::GameObject>& go, bool shown) {
-    if (engine::GameObject* g = go.get()) g->SetActive(shown);
-}
-
-}  // namespace
-
 void MovesHandler::Awake() {
     Refresh();
 }

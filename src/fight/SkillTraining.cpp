@@ -27,10 +27,6 @@ namespace {
 
 constexpr const char* kMaxed = "MAXED";
 
-void SetShown(const engine::Ref<engine::GameObject>& go, bool shown) {
-    if (engine::GameObject* g = go.get()) g->SetActive(shown);
-}
-
 void SetScale(const engine::Ref<engine::GameObject>& go, float scale) {
     if (engine::GameObject* g = go.get()) g->transform().SetLocalScale(engine::Vec3(scale));
 }

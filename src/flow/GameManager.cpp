@@ -36,10 +36,6 @@ bool JumpFeature() {
     return VantorInit::IsFeatureEnable(GameFeatureType::Feature_1);
 }
 
-void SetShown(const engine::Ref<engine::GameObject>& go, bool shown) {
-    if (auto* g = go.get()) g->SetActive(shown);
-}
-
 }  // namespace
 
 // ---- creation -----------------------------------------------------------------------------------

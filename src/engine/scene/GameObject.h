@@ -209,4 +209,9 @@ T* Component::GetComponentInParent() const {
     return owner_->GetComponentInParent<T>();
 }
 
+// Shows or hides an object held by reference; one already destroyed, or never set, is skipped.
+inline void SetShown(const Ref<GameObject>& go, bool shown) {
+    if (GameObject* g = go.get()) g->SetActive(shown);
+}
+
 }  // namespace engine
