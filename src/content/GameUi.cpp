@@ -91,6 +91,20 @@ engine::ui::Text& Pill(GameObject& pill, const std::string& textName, const std:
                          .bold = true});
 }
 
+// The coin counter's amounts grow to eight characters ("353.97bf"); at the pills' size those
+// would run into the level badge, so long ones are set smaller.
+class CountFit final : public engine::Component {
+  public:
+    engine::Ref<engine::ui::Text> text;
+    int fontSize = 56;
+    int longFontSize = 44;
+    std::size_t longFrom = 7;  // characters
+    void LateUpdate() override {
+        if (engine::ui::Text* t = text.get())
+            t->fontSize = t->text.size() >= longFrom ? longFontSize : fontSize;
+    }
+};
+
 GameObject& MakePill(const std::string& name, ui::Parent parent, Vec2 position) {
     return ui::MakeImage({.name = name,
                           .parent = parent,
@@ -238,6 +252,7 @@ GameUi BuildGameUi(bool debug) {
     GameObject& coins = MakePill("MainCoins", canvas, {40, -90});
     ui::MakeCoinIcon("CoinIcon", coins, {0.0f, 0.5f}, {55, 0}, 80);
     u.coinsText = Pill(coins, "Coins", "0");
+    coins.AddComponent<CountFit>().text = u.coinsText;
     u.mainCoins = coins;
 
     GameObject& golden = MakePill("GoldenBoneCounter", canvas, {40, -215});
@@ -259,26 +274,39 @@ GameUi BuildGameUi(bool debug) {
                                      .parent = canvas,
                                      .anchor = {0.5f, 1.0f},
                                      .position = {0, -90},
-                                     .size = {260, 110},
+                                     .size = {310, 110},
                                      .color = kPanel,
                                      .sprite = ui::Rounded(55),
                                      .raycastTarget = false});
+    // The caption from the left edge, the number from the right, so a long number never runs
+    // into the caption.
     ui::MakeText({.name = "Caption",
                   .parent = levelPill,
-                  .anchor = {0.37f, 0.5f},
+                  .anchor = {0.0f, 0.5f},
+                  .position = {28, 0},
                   .size = {150, 80},
+                  .pivot = {0.0f, 0.5f},
                   .text = "LEVEL",
-                  .fontSize = 40,
+                  .fontSize = 36,
                   .color = pal::kSteel,
+                  .alignment = TextAnchor::MiddleLeft,
                   .bold = true});
     u.currentLevel = ui::MakeText({.name = "CurrentLevel",
                                    .parent = levelPill,
-                                   .anchor = {0.78f, 0.5f},
-                                   .size = {120, 90},
+                                   .anchor = {1.0f, 0.5f},
+                                   .position = {-28, 0},
+                                   .size = {160, 90},
+                                   .pivot = {1.0f, 0.5f},
                                    .text = "1",
                                    .fontSize = 60,
                                    .color = pal::kBone,
+                                   .alignment = TextAnchor::MiddleRight,
                                    .bold = true});
+    auto& levelFit = levelPill.gameObject().AddComponent<CountFit>();
+    levelFit.text = u.currentLevel;
+    levelFit.fontSize = 60;
+    levelFit.longFontSize = 46;
+    levelFit.longFrom = 4;
 
     // ---- start panel ----------------------------------------------------------------------------
     // Scaled to nothing until the level controller opens it (the first level shows only the
