@@ -40,6 +40,12 @@ void KeepInMovingSet(WorldState& st, ColliderProxy& p) {
         st.broadphase.setAabb(h, h->m_aabbMin, h->m_aabbMax, &st.dispatcher);
 }
 
+// The collider's pairs are looked at again at the next step, whether anything of it is awake or
+// not (it came, went, or changed its Bullet object).
+void Regrouped(WorldState& st, ObjectId id) {
+    if (id.valid()) st.regrouped.push_back(IdKey(id));
+}
+
 Collider* ColliderOfKey(std::uint64_t k) {
     const ObjectId id{static_cast<std::uint32_t>(k & 0xFFFFFFFFu),
                       static_cast<std::uint32_t>(k >> 32)};
@@ -149,6 +155,7 @@ void PhysicsWorld::Rejoin(Collider& c) {
     state_->world.removeCollisionObject(&p.object);
     state_->world.addCollisionObject(&p.object, btBroadphaseProxy::DefaultFilter,
                                      btBroadphaseProxy::AllFilter);
+    Regrouped(*state_, c.id());
     p.layer = c.gameObject().layer;
     // Awake for the next step, so that its pairs with resting colliders are looked at again.
     p.rejoined = true;
@@ -160,6 +167,7 @@ void PhysicsWorld::Rejoin(Rigidbody& rb) {
     btRigidBody& b = *s.body;
     state_->world.removeRigidBody(&b);
     state_->world.addRigidBody(&b, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    for (const Ref<Collider>& r : s.parts) Regrouped(*state_, r.id());
     s.layer = rb.gameObject().layer;
     b.activate(true);
 }
@@ -245,8 +253,7 @@ void PhysicsWorld::Forget(Rigidbody& rb) {
 
 void PhysicsWorld::PurgePairs(const Collider& c) {
     const std::uint64_t k = IdKey(c.id());
-    if (std::erase_if(state_->pairs, [k](const Pair& p) { return p.key.a == k || p.key.b == k; }))
-        state_->pairsEdited = true;
+    std::erase_if(state_->pairs, [k](const Pair& p) { return p.key.a == k || p.key.b == k; });
 }
 
 // ---- standalone colliders -----------------------------------------------------------------------
@@ -287,6 +294,7 @@ void PhysicsWorld::RemoveProxy(Collider& c) {
     st.syncedEpoch = WorldState::kNoEpoch;
     ColliderProxy& p = *c.proxy_;
     st.world.removeCollisionObject(&p.object);
+    Regrouped(st, c.id());
     Collider* last = st.colliders.back();
     st.colliders[p.slot] = last;
     last->proxy_->slot = p.slot;
@@ -302,6 +310,7 @@ void PhysicsWorld::BuildCompound(BodyState& s, const Rigidbody& rb,
         s.compound->removeChildShapeByIndex(s.compound->getNumChildShapes() - 1);
     }
     s.shapes.clear();
+    for (const Ref<Collider>& r : s.parts) Regrouped(*state_, r.id());
     std::erase_if(parts, [](const Ref<Collider>& r) { return !r; });
     const Vec3 scale = rb.transform().lossyScale();
 
@@ -328,6 +337,7 @@ void PhysicsWorld::BuildCompound(BodyState& s, const Rigidbody& rb,
         }
     }
     s.compound->recalculateLocalAabb();
+    for (const Ref<Collider>& r : parts) Regrouped(*state_, r.id());
     s.parts = std::move(parts);
     s.scale = scale;
     s.dirty = false;
@@ -387,6 +397,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
     rb.angularVelocity_ = ToVec3(s.body->getAngularVelocity());
     st.world.removeRigidBody(s.body.get());
     for (const Ref<Collider>& r : s.parts) {
+        Regrouped(st, r.id());
         if (Collider* c = r.get(); c && c->rigidbody_ == Ref<Rigidbody>(rb)) {
             c->partOfBody_ = false;
             c->physics_ = c->proxy_ ? this : nullptr;
@@ -619,11 +630,22 @@ Vec3 VelocityOf(const Collider& c) {
 
 void PhysicsWorld::GatherEvents(std::vector<StepEvent>& events) {
     WorldState& st = *state_;
+    // Only the pairs of colliders that were awake in the dispatch (or came or went) are looked
+    // at: the manifold of two resting objects is as it was, and so is their pair. Most of a
+    // level's pairs are of that kind (walls against the floor and each other).
+    const std::vector<std::uint64_t>& overflow = st.liveOverflow;
+    const std::uint64_t* liveAt = st.liveAt.data();
+    const std::size_t liveSize = st.liveAt.size();
+    auto isLive = [liveAt, liveSize, &overflow](std::uint64_t key) {
+        const auto index = static_cast<std::size_t>(key & 0xFFFFFFFFu);
+        if (index < liveSize && liveAt[index] == key) return true;
+        return !overflow.empty() &&
+               std::find(overflow.begin(), overflow.end(), key) != overflow.end();
+    };
+
     std::vector<Touch>& touches = st.touches;
     touches.clear();
-    const int count = st.dispatcher.getNumManifolds();
-    for (int i = 0; i < count; ++i) {
-        const btPersistentManifold* m = st.dispatcher.getManifoldByIndexInternal(i);
+    for (const btPersistentManifold* m : st.dispatcher.awakeManifolds()) {
         const int points = m->getNumContacts();
         if (points == 0) continue;
         const btManifoldPoint& first = m->getContactPoint(0);
@@ -647,48 +669,59 @@ void PhysicsWorld::GatherEvents(std::vector<StepEvent>& events) {
             }
         }
     }
-    // Nothing began or ended touching: the same touches as the step before, in the same order,
-    // make the same pairs.
-    bool same = !st.pairsEdited && touches.size() == st.lastTouches.size();
-    for (std::size_t i = 0; same && i < touches.size(); ++i) {
-        same = touches[i].key == st.lastTouches[i].key &&
-               touches[i].trigger == st.lastTouches[i].trigger;
+    // By key, then in the dispatcher's manifold order: the first manifold of a pair names its
+    // sides and comes first with its contacts.
+    std::sort(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) {
+        return x.key != y.key ? x.key < y.key : x.manifold->m_index1a < y.manifold->m_index1a;
+    });
+
+    // The pairs of the last step with a collider that was looked at; the others carry over.
+    std::vector<std::size_t>& looked = st.lookedAt;
+    looked.clear();
+    if (!st.live.empty() || !overflow.empty()) {
+        for (std::size_t i = 0; i < st.pairs.size(); ++i) {
+            if (isLive(st.pairs[i].key.a) || isLive(st.pairs[i].key.b)) looked.push_back(i);
+        }
     }
-    if (same) return;
-    st.pairsEdited = false;
-    st.lastTouches.clear();
-    for (const Touch& t : touches) st.lastTouches.push_back({t.key, t.trigger});
-
-    // Manifolds come in much the same order every step; a merge sort likes that.
-    std::stable_sort(touches.begin(), touches.end(),
-                     [](const Touch& x, const Touch& y) { return x.key < y.key; });
-
-    std::vector<Pair>& current = st.nextPairs;
-    current.clear();
-    std::size_t prev = 0;
+    // Walked together in key order: a looked-at pair that no touch names is over (an exit for a
+    // trigger pair), a touch that names no pair of the last step begins one.
+    std::vector<Pair>& added = st.addedPairs;
+    added.clear();
+    std::vector<std::size_t>& ended = st.endedPairs;
+    ended.clear();
+    auto end = [&](std::size_t index) {
+        const Pair& p = st.pairs[index];
+        ended.push_back(index);
+        if (!p.trigger) return;
+        StepEvent e;
+        e.kind = EventKind::TriggerExit;
+        e.a = ColliderOfKey(p.key.a);
+        e.b = ColliderOfKey(p.key.b);
+        events.push_back(std::move(e));
+    };
+    std::size_t next = 0;
     for (std::size_t i = 0; i < touches.size();) {
-        std::size_t end = i;
+        std::size_t last = i;
         bool trigger = false;
-        while (end < touches.size() && touches[end].key == touches[i].key) {
-            trigger = trigger || touches[end].trigger;
-            ++end;
+        while (last < touches.size() && touches[last].key == touches[i].key) {
+            trigger = trigger || touches[last].trigger;
+            ++last;
         }
         const PairKey key = touches[i].key;
-        current.push_back({key, trigger});
-        while (prev < st.pairs.size() && st.pairs[prev].key < key) {
-            if (st.pairs[prev].trigger) {
-                StepEvent e;
-                e.kind = EventKind::TriggerExit;
-                e.a = ColliderOfKey(st.pairs[prev].key.a);
-                e.b = ColliderOfKey(st.pairs[prev].key.b);
-                events.push_back(std::move(e));
-            }
-            ++prev;
-        }
-        const bool known = prev < st.pairs.size() && st.pairs[prev].key == key;
-        if (known) {
-            ++prev;
+        while (next < looked.size() && st.pairs[looked[next]].key < key) end(looked[next++]);
+        Pair* known = nullptr;
+        if (next < looked.size() && st.pairs[looked[next]].key == key) {
+            known = &st.pairs[looked[next++]];
         } else {
+            // Not expected (a touch has an awake side), but a pair is never entered twice.
+            auto it = std::lower_bound(st.pairs.begin(), st.pairs.end(), key,
+                                       [](const Pair& p, const PairKey& k) { return p.key < k; });
+            if (it != st.pairs.end() && it->key == key) known = &*it;
+        }
+        if (known) {
+            known->trigger = trigger;
+        } else {
+            added.push_back({key, trigger});
             StepEvent e;
             e.kind = trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter;
             e.a = touches[i].c0;
@@ -696,7 +729,7 @@ void PhysicsWorld::GatherEvents(std::vector<StepEvent>& events) {
             if (!trigger) {
                 e.velocityA = VelocityOf(*touches[i].c0);
                 e.velocityB = VelocityOf(*touches[i].c1);
-                for (std::size_t k = i; k < end; ++k) {
+                for (std::size_t k = i; k < last; ++k) {
                     const btPersistentManifold* m = touches[k].manifold;
                     for (int j = 0; j < m->getNumContacts(); ++j) {
                         const btManifoldPoint& p = m->getContactPoint(j);
@@ -713,17 +746,58 @@ void PhysicsWorld::GatherEvents(std::vector<StepEvent>& events) {
             }
             events.push_back(std::move(e));
         }
-        i = end;
+        i = last;
     }
-    for (; prev < st.pairs.size(); ++prev) {
-        if (!st.pairs[prev].trigger) continue;
-        StepEvent e;
-        e.kind = EventKind::TriggerExit;
-        e.a = ColliderOfKey(st.pairs[prev].key.a);
-        e.b = ColliderOfKey(st.pairs[prev].key.b);
-        events.push_back(std::move(e));
+    while (next < looked.size()) end(looked[next++]);
+
+    if (!added.empty() || !ended.empty()) {
+        // Both lists are in key order; the ended indices ascend.
+        std::vector<Pair>& merged = st.nextPairs;
+        merged.clear();
+        std::size_t e = 0, n = 0;
+        for (std::size_t i = 0; i < st.pairs.size(); ++i) {
+            if (e < ended.size() && ended[e] == i) {
+                ++e;
+                continue;
+            }
+            while (n < added.size() && added[n].key < st.pairs[i].key) merged.push_back(added[n++]);
+            merged.push_back(st.pairs[i]);
+        }
+        while (n < added.size()) merged.push_back(added[n++]);
+        st.pairs.swap(merged);
     }
-    st.pairs.swap(current);
+
+    for (std::uint64_t key : st.live) st.liveAt[static_cast<std::size_t>(key & 0xFFFFFFFFu)] = 0;
+    st.live.clear();
+    st.liveOverflow.clear();
+}
+
+void PhysicsWorld::MarkAwake() {
+    WorldState& st = *state_;
+    auto mark = [&st](std::uint64_t key) {
+        const auto index = static_cast<std::size_t>(key & 0xFFFFFFFFu);
+        if (index >= st.liveAt.size()) st.liveAt.resize(index + index / 2 + 64, 0);
+        std::uint64_t& slot = st.liveAt[index];
+        if (slot == key) return;
+        if (slot != 0) {
+            if (std::find(st.liveOverflow.begin(), st.liveOverflow.end(), key) ==
+                st.liveOverflow.end())
+                st.liveOverflow.push_back(key);
+            return;
+        }
+        slot = key;
+        st.live.push_back(key);
+    };
+    for (const Collider* c : st.colliders) {
+        if (c->proxy_->object.isActive()) mark(IdKey(c->id()));
+    }
+    for (const Rigidbody* rb : st.bodies) {
+        const BodyState& s = *rb->state_;
+        if (!s.body->isActive()) continue;
+        for (const Ref<Collider>& r : s.parts) mark(IdKey(r.id()));
+    }
+    for (std::uint64_t key : st.regrouped) mark(key);
+    st.regrouped.clear();
 }
 
 namespace {
@@ -787,14 +861,7 @@ void Deliver(const StepEvent& e, const Ref<Collider>& self, const Ref<Collider>&
 // The step
 // =================================================================================================
 
-void physics_bullet::Dispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairCache,
-                                                           const btDispatcherInfo& info,
-                                                           btDispatcher* dispatcher) {
-    if (!skipRestingPairs || !info.m_deterministicOverlappingPairs) {
-        btCollisionDispatcher::dispatchAllCollisionPairs(pairCache, info, dispatcher);
-        return;
-    }
-    btBroadphasePairArray& pairs = pairCache->getOverlappingPairArray();
+void physics_bullet::Dispatcher::FindAwake(btBroadphasePairArray& pairs) {
     awake_.clear();
     for (int i = 0; i < pairs.size(); ++i) {
         const btBroadphasePair& p = pairs[i];
@@ -804,12 +871,38 @@ void physics_bullet::Dispatcher::dispatchAllCollisionPairs(btOverlappingPairCach
         if (!o0->isActive() && !o1->isActive()) continue;
         awake_.push_back({p.m_pProxy0->m_uniqueId, p.m_pProxy1->m_uniqueId, i});
     }
+}
+
+void physics_bullet::Dispatcher::NoteAwake(btBroadphasePairArray& pairs) {
+    awakeManifolds_.clear();
+    for (const Entry& e : awake_) {
+        const btBroadphasePair& p = pairs[e.index];
+        if (!p.m_algorithm) continue;
+        scratch_.resize(0);
+        p.m_algorithm->getAllContactManifolds(scratch_);
+        for (int m = 0; m < scratch_.size(); ++m) awakeManifolds_.push_back(scratch_[m]);
+    }
+}
+
+void physics_bullet::Dispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairCache,
+                                                           const btDispatcherInfo& info,
+                                                           btDispatcher* dispatcher) {
+    btBroadphasePairArray& pairs = pairCache->getOverlappingPairArray();
+    if (!skipRestingPairs || !info.m_deterministicOverlappingPairs) {
+        btCollisionDispatcher::dispatchAllCollisionPairs(pairCache, info, dispatcher);
+        // Bullet may have reordered the pairs; they are read after its pass.
+        FindAwake(pairs);
+        NoteAwake(pairs);
+        return;
+    }
+    FindAwake(pairs);
     // Bullet's deterministic order: by the proxies' ids, largest first (no two pairs share both).
     std::sort(awake_.begin(), awake_.end(), [](const Entry& a, const Entry& b) {
         return a.uid0 > b.uid0 || (a.uid0 == b.uid0 && a.uid1 > b.uid1);
     });
     btNearCallback nearCallback = getNearCallback();
     for (const Entry& e : awake_) nearCallback(pairs[e.index], *this, info);
+    NoteAwake(pairs);
 }
 
 void PhysicsWorld::FixedStep(float dt) {
@@ -828,6 +921,7 @@ void PhysicsWorld::FixedStep(float dt) {
     } guard{st.stepping};
     st.stepping = true;
     SyncPlacements(true, dt);
+    MarkAwake();
     st.world.stepSimulation(static_cast<btScalar>(dt), 0);
     WriteBack();
     std::vector<StepEvent> events;

@@ -160,6 +160,8 @@ class PhysicsWorld final : public EngineSystem {
     void Rejoin(Collider& c);
     void Rejoin(Rigidbody& rb);
     void WriteBack();
+    // Notes the colliders whose pairs the coming step looks at again.
+    void MarkAwake();
     void GatherEvents(std::vector<physics_bullet::StepEvent>& events);
 
     std::unique_ptr<physics_bullet::WorldState> state_;

@@ -170,6 +170,10 @@ struct PairFilter final : btOverlapFilterCallback {
 // Bullet's dispatcher without the pairs of two resting objects. Bullet would sort those in with
 // the others and then leave them alone (neither object needs collision), so the pairs that are
 // left are handled in Bullet's own deterministic order and every contact comes out the same.
+//
+// Each dispatch also notes the manifolds of the pairs it looked at (those with an awake object).
+// Every other manifold is as it was before, so the touch state of a pair of two resting objects
+// carries over from the step before.
 class Dispatcher final : public btCollisionDispatcher {
   public:
     using btCollisionDispatcher::btCollisionDispatcher;
@@ -178,11 +182,21 @@ class Dispatcher final : public btCollisionDispatcher {
     // False: Bullet's own pass over every pair (tests compare the two).
     bool skipRestingPairs = true;
 
+    // Of the last dispatch.
+    const std::vector<const btPersistentManifold*>& awakeManifolds() const {
+        return awakeManifolds_;
+    }
+
   private:
     struct Entry {
         int uid0, uid1, index;
     };
+    // The pairs with an awake object, in the order of the pair array.
+    void FindAwake(btBroadphasePairArray& pairs);
+    void NoteAwake(btBroadphasePairArray& pairs);
     std::vector<Entry> awake_;  // reused from step to step
+    std::vector<const btPersistentManifold*> awakeManifolds_;
+    btManifoldArray scratch_;
 };
 
 // A manifold that touches, with the colliders it belongs to.
@@ -205,11 +219,19 @@ struct WorldState {
     std::vector<Collider*> colliders;  // standalone, registered
     std::vector<Rigidbody*> bodies;    // registered
     std::vector<Pair> pairs;           // touching after the last step, sorted by key
-    // The touches of the last step in manifold order; the same list again means the same pairs.
-    std::vector<Pair> lastTouches;
-    bool pairsEdited = false;     // pairs changed since the last step other than by a step
-    std::vector<Touch> touches;   // scratch of each step
-    std::vector<Pair> nextPairs;  // scratch of each step
+    // Scratch of each step.
+    std::vector<Touch> touches;
+    std::vector<Pair> nextPairs, addedPairs;
+    std::vector<std::size_t> lookedAt, endedPairs;
+    // Colliders whose Bullet objects came or went since the last step (their pairs are looked at
+    // again even when nothing of theirs is awake).
+    std::vector<std::uint64_t> regrouped;
+    // The colliders whose pairs a step looks at (awake going into the step, or regrouped):
+    // liveAt[id index] holds the collider's key while it is listed in `live` (the rest hold 0);
+    // a second key on one slot goes to `liveOverflow`.
+    std::vector<std::uint64_t> live;
+    std::vector<std::uint64_t> liveAt;
+    std::vector<std::uint64_t> liveOverflow;
     bool bodyBoxesStale = false;  // bodies moved by the last step, boxes not yet updated
     // Transform::changeEpoch after the last placement sync with nothing added, removed or
     // changed in the world since: a query may skip the sync while the epoch is the same.
