@@ -905,6 +905,25 @@ void physics_bullet::Dispatcher::dispatchAllCollisionPairs(btOverlappingPairCach
     NoteAwake(pairs);
 }
 
+bool physics_bullet::StepWorld(btDiscreteDynamicsWorld& world, btScalar dt, bool allowShortcut) {
+    bool awake = !allowShortcut;
+    const btAlignedObjectArray<btRigidBody*>& bodies = world.getNonStaticRigidBodies();
+    for (int i = 0; i < bodies.size() && !awake; ++i) awake = bodies[i]->isActive();
+    if (awake) {
+        world.stepSimulation(dt, 0);
+        return true;
+    }
+    // What Bullet's step does with nothing awake: the dispatch settings of a step, collision
+    // detection, and the forces cleared.
+    btDispatcherInfo& info = world.getDispatchInfo();
+    info.m_timeStep = dt;
+    info.m_stepCount = 0;
+    info.m_debugDraw = world.getDebugDrawer();
+    world.performDiscreteCollisionDetection();
+    world.clearForces();
+    return false;
+}
+
 void PhysicsWorld::FixedStep(float dt) {
     WorldState& st = *state_;
     if (st.stepping) {
@@ -922,7 +941,7 @@ void PhysicsWorld::FixedStep(float dt) {
     st.stepping = true;
     SyncPlacements(true, dt);
     MarkAwake();
-    st.world.stepSimulation(static_cast<btScalar>(dt), 0);
+    StepWorld(st.world, static_cast<btScalar>(dt));
     WriteBack();
     std::vector<StepEvent> events;
     GatherEvents(events);

@@ -23,7 +23,7 @@ struct BulletWorld {
     std::vector<std::unique_ptr<btCollisionObject>> statics;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
 
-    BulletWorld() {
+    explicit BulletWorld(bool falling = true) {
         world.getDispatchInfo().m_deterministicOverlappingPairs = true;
         world.setForceUpdateAllAabbs(false);
         AddStatic(ground, {0, -0.5f, 0});
@@ -34,7 +34,7 @@ struct BulletWorld {
         }
         // A settled stack put to sleep, and boxes falling onto it and beside it.
         for (int i = 0; i < 4; ++i) AddBody({0, 0.5f + static_cast<float>(i), 0}, true);
-        for (int i = 0; i < 6; ++i)
+        for (int i = 0; i < 6 && falling; ++i)
             AddBody({0.3f * static_cast<float>(i % 3) - 0.3f, 6.0f + 1.5f * static_cast<float>(i),
                      0.2f * static_cast<float>(i % 2) + 4.0f * static_cast<float>(i % 2)},
                     false);
@@ -79,6 +79,22 @@ struct BulletWorld {
     }
 };
 
+// A static box moved by its transform each step, as the game moves colliders without a body.
+template <class World>
+btCollisionObject& AddMover(World& w) {
+    w.AddStatic(w.box, {0.0f, 0.5f, -3.0f});
+    btCollisionObject& mover = *w.statics.back();
+    mover.forceActivationState(ACTIVE_TAG);
+    return mover;
+}
+
+void Move(btCollisionWorld& world, btCollisionObject& mover, float z) {
+    btTransform t = btTransform::getIdentity();
+    t.setOrigin(btVector3(0.0f, 0.5f, z));
+    mover.setWorldTransform(t);
+    world.updateSingleAabb(&mover);
+}
+
 bool SameBits(const btTransform& a, const btTransform& b) {
     btTransformFloatData x, y;
     std::memset(&x, 0, sizeof x);
@@ -116,6 +132,50 @@ TEST(PhysicsDispatcher, LeavingOutRestingPairsChangesNothingBulletComputes) {
     EXPECT_GT(restingSeen, 240 * 20);
     // And the falling boxes woke the stack and settled: real contacts were computed.
     EXPECT_GT(ours.bodies[0]->getWorldTransform().getOrigin().y(), 0.4f);
+}
+
+TEST(PhysicsDispatcher, ACollisionOnlyStepWhileEveryBodySleepsChangesNothingBulletComputes) {
+    using Ours = BulletWorld<engine::physics_bullet::Dispatcher>;
+    Ours reference(false), ours(false);
+    btCollisionObject& refMover = AddMover(reference);
+    btCollisionObject& ourMover = AddMover(ours);
+    int shortcuts = 0;
+    for (int step = 0; step < 300; ++step) {
+        // Through the sleeping stack and on along the walls; a kick wakes the stack half-way.
+        const float z = -3.0f + 0.05f * static_cast<float>(step);
+        Move(reference.world, refMover, z);
+        Move(ours.world, ourMover, z);
+        if (step == 150) {
+            reference.bodies[3]->setLinearVelocity(btVector3(0.0f, 3.0f, 0.0f));
+            reference.bodies[3]->activate(true);
+            ours.bodies[3]->setLinearVelocity(btVector3(0.0f, 3.0f, 0.0f));
+            ours.bodies[3]->activate(true);
+        }
+        engine::physics_bullet::StepWorld(reference.world, 0.02f, false);
+        if (!engine::physics_bullet::StepWorld(ours.world, 0.02f)) ++shortcuts;
+        ASSERT_EQ(ours.dispatcher.getNumManifolds(), reference.dispatcher.getNumManifolds())
+            << "step " << step;
+        for (int m = 0; m < ours.dispatcher.getNumManifolds(); ++m) {
+            const btPersistentManifold* a = ours.dispatcher.getManifoldByIndexInternal(m);
+            const btPersistentManifold* b = reference.dispatcher.getManifoldByIndexInternal(m);
+            ASSERT_EQ(a->getNumContacts(), b->getNumContacts()) << "step " << step;
+            for (int j = 0; j < a->getNumContacts(); ++j) {
+                ASSERT_EQ(a->getContactPoint(j).getDistance(), b->getContactPoint(j).getDistance())
+                    << "step " << step << " manifold " << m;
+            }
+        }
+        for (std::size_t i = 0; i < ours.bodies.size(); ++i) {
+            ASSERT_TRUE(SameBits(ours.bodies[i]->getWorldTransform(),
+                                 reference.bodies[i]->getWorldTransform()))
+                << "step " << step << " body " << i;
+            ASSERT_EQ(ours.bodies[i]->getActivationState(),
+                      reference.bodies[i]->getActivationState())
+                << "step " << step << " body " << i;
+        }
+    }
+    // Asleep before the kick, awake after it until the stack settled again.
+    EXPECT_GT(shortcuts, 140);
+    EXPECT_LT(shortcuts, 300 - 20);
 }
 
 }  // namespace

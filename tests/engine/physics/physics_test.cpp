@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -128,6 +129,45 @@ TEST_F(PhysicsTest, APairEndsWithItsExitWhileAnotherPairOfTheSameColliderGoesOn)
         Destroy(right);
         Step();
     }
+}
+
+// Pairs of two resting colliders (a gate on its pad, a body asleep on the ground) keep their
+// state while other pairs come and go; moving one side away ends them, moving it back enters anew.
+TEST_F(PhysicsTest, RestingPairsHoldWhileOthersComeAndGo) {
+    GameObject& ground = Box("ground", Vec3(0, -0.5f, 0), Vec3(20, 1, 20));
+    GameObject& pad = Box("pad", Vec3(0, 0.5f, 0), Vec3(2, 1, 2), true);
+    GameObject& gate = Box("gate", Vec3(0, 1.0f, 0), Vec3(2, 2, 0.5f), true);
+    GameObject& crate = Box("crate", Vec3(5, 0.5f, 0));
+    crate.AddComponent<Rigidbody>();
+    GameObject& runner = Box("runner", Vec3(0, 1, -6));
+    auto& gateProbe = gate.AddComponent<Probe>();
+    auto& crateProbe = crate.AddComponent<Probe>();
+    Step(150);  // long enough for the crate to fall asleep
+    EXPECT_THAT(gateProbe.enters, ::testing::UnorderedElementsAre("pad", "ground"));
+    EXPECT_THAT(crateProbe.hits, ElementsAre("ground"));
+
+    for (int i = 0; i < 40; ++i) {  // the runner passes through the gate and on
+        runner.transform().SetPosition(Vec3(0, 1, -6 + 0.3f * static_cast<float>(i)));
+        Step();
+    }
+    EXPECT_THAT(gateProbe.enters, ::testing::UnorderedElementsAre("pad", "ground", "runner"));
+    EXPECT_THAT(gateProbe.exits, ElementsAre("runner"));
+    EXPECT_THAT(crateProbe.hits, ElementsAre("ground"));
+    EXPECT_EQ(physics().touchingPairCount(), 4u);  // pad-gate, pad-ground, gate-ground, crate
+
+    pad.transform().SetPosition(Vec3(0, 0.5f, 8));
+    Step(3);
+    EXPECT_THAT(gateProbe.exits, ElementsAre("runner", "pad"));
+    pad.transform().SetPosition(Vec3(0, 0.5f, 0));
+    Step(3);
+    EXPECT_EQ(std::count(gateProbe.enters.begin(), gateProbe.enters.end(), "pad"), 2);
+
+    // A trigger put onto the sleeping crate is heard by it.
+    runner.transform().SetPosition(Vec3(5, 0.5f, 0));
+    runner.GetComponent<BoxCollider>()->SetTrigger(true);
+    Step(2);
+    EXPECT_THAT(crateProbe.enters, ElementsAre("runner"));
+    EXPECT_FLOAT_EQ(ground.transform().position().y, -0.5f);
 }
 
 // Resizing or re-centring a resting trigger, or scaling its transform, counts like motion.

@@ -199,6 +199,12 @@ class Dispatcher final : public btCollisionDispatcher {
     btManifoldArray scratch_;
 };
 
+// One Bullet step of dt without sub-steps. While no body is awake (none at all, or all asleep) it
+// is collision detection only: Bullet's islands, solver and integration would find nothing to
+// move, wake or integrate, so leaving them out changes nothing it computes. False when it took
+// that shortcut. `allowShortcut` false always takes Bullet's whole step (tests compare the two).
+bool StepWorld(btDiscreteDynamicsWorld& world, btScalar dt, bool allowShortcut = true);
+
 // A manifold that touches, with the colliders it belongs to.
 struct Touch {
     PairKey key;
