@@ -237,6 +237,91 @@ struct RayFilter final : btCollisionWorld::ClosestRayResultCallback {
     int child = -1;
 };
 
+// Where the segment from `from` to `to` enters a box, as a fraction of the segment, with the
+// face's outward normal in world space. A segment starting inside the box does not hit it, as
+// with Bullet's own ray test, which finds the same face by iteration (to about 0.01) at several
+// times the cost.
+bool SegmentEntersBox(const btVector3& from, const btVector3& to, const btTransform& pose,
+                      const btVector3& half, btScalar& fraction, btVector3& normal) {
+    const btVector3 o = pose.invXform(from);
+    const btVector3 d = pose.getBasis().transpose() * (to - from);
+    btScalar enter = 0, leave = 1;
+    int face = -1;
+    btScalar faceSign = 0;
+    for (int a = 0; a < 3; ++a) {
+        if (btFabs(d[a]) < SIMD_EPSILON) {
+            if (btFabs(o[a]) > half[a]) return false;
+            continue;
+        }
+        const btScalar inv = 1 / d[a];
+        btScalar t0 = (-half[a] - o[a]) * inv, t1 = (half[a] - o[a]) * inv;
+        btScalar sign = -1;  // entering through the lower face
+        if (t0 > t1) {
+            std::swap(t0, t1);
+            sign = 1;
+        }
+        if (t0 > enter) {
+            enter = t0;
+            face = a;
+            faceSign = sign;
+        }
+        if (t1 < leave) leave = t1;
+        if (enter > leave) return false;
+    }
+    if (face < 0) return false;  // starts inside
+    btVector3 local(0, 0, 0);
+    local[face] = faceSign;
+    normal = pose.getBasis() * local;
+    fraction = enter;
+    return true;
+}
+
+// The broadphase's candidates along the ray: boxes standing alone or as a body's one shape are
+// tested exactly here, the other shapes by Bullet.
+struct RayCandidates final : btBroadphaseRayCallback {
+    RayCandidates(const btVector3& from, const btVector3& to, RayFilter& result)
+        : from_(from), to_(to), result_(result) {
+        const btVector3 dir = (to - from).normalized();
+        for (int a = 0; a < 3; ++a) {
+            m_rayDirectionInverse[a] =
+                dir[a] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : 1 / dir[a];
+            m_signs[a] = m_rayDirectionInverse[a] < 0 ? 1u : 0u;
+        }
+        m_lambda_max = dir.dot(to - from);
+        fromPose_.setIdentity();
+        fromPose_.setOrigin(from);
+        toPose_.setIdentity();
+        toPose_.setOrigin(to);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (result_.m_closestHitFraction == btScalar(0)) return false;
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!result_.needsCollision(o->getBroadphaseHandle())) return true;
+        const btCollisionShape* shape = o->getCollisionShape();
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            const auto* box = static_cast<const btBoxShape*>(shape);
+            btScalar fraction = 1;
+            btVector3 normal;
+            if (SegmentEntersBox(from_, to_, o->getWorldTransform(),
+                                 box->getHalfExtentsWithMargin(), fraction, normal) &&
+                fraction < result_.m_closestHitFraction) {
+                btCollisionWorld::LocalRayResult hit(o, nullptr, normal, fraction);
+                result_.addSingleResult(hit, true);
+            }
+            return true;
+        }
+        btCollisionWorld::rayTestSingle(fromPose_, toPose_, o, shape, o->getWorldTransform(),
+                                        result_);
+        return true;
+    }
+
+  private:
+    btVector3 from_, to_;
+    btTransform fromPose_, toPose_;
+    RayFilter& result_;
+};
+
 }  // namespace
 
 Ray::Ray(const Vec3& o, const Vec3& d) : origin(o) {
@@ -258,7 +343,8 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
     const btVector3 from = ToBt(origin);
     const btVector3 to = ToBt(origin + dir * reach);
     RayFilter cb(from, to, layerMask, hitTriggers);
-    state_->world.rayTest(from, to, cb);
+    RayCandidates candidates(from, to, cb);
+    state_->broadphase.rayTest(from, to, candidates);
     if (!cb.hasHit()) return false;
     Collider* c = ResolveCollider(cb.m_collisionObject, cb.child);
     if (!c) return false;

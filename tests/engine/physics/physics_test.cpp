@@ -382,6 +382,36 @@ TEST_F(PhysicsTest, RaycastHonoursLayerMaskAndReportsThePoint) {
     EXPECT_EQ(hit.transform, &sensor.transform());
 }
 
+// Turned and thin boxes are met on the face the ray enters, with that face's normal.
+TEST_F(PhysicsTest, RaycastMeetsTurnedAndThinBoxesOnTheirFaces) {
+    GameObject& turned = Box("turned", Vec3(0, 0, 10), Vec3(2.0f));
+    turned.transform().SetRotation(EulerToQuat(Vec3(0, 30, 0)));
+    Box("thin", Vec3(6, 0, 0), Vec3(0.004f, 3, 3));
+    const float c = std::cos(glm::radians(30.0f));
+    struct RayCase {
+        Vec3 from, dir;
+        const char* expected;
+        Vec3 point;
+        float normalX, normalZ;  // X as a magnitude: the turn's sense is the engine's
+    };
+    for (const RayCase& rc :
+         {RayCase{Vec3(0), Vec3(0, 0, 1), "turned", Vec3(0, 0, 10 - 1 / c), 0.5f, -c},
+          RayCase{Vec3(0, 0.5f, 20), Vec3(0, 0, -1), "turned", Vec3(0, 0.5f, 10 + 1 / c), 0.5f, c},
+          RayCase{Vec3(0, 1, 0), Vec3(1, 0, 0), "thin", Vec3(5.998f, 1, 0), 1.0f, 0.0f},
+          RayCase{Vec3(10, 0, 1), Vec3(-1, 0, 0), "thin", Vec3(6.002f, 0, 1), 1.0f, 0.0f}}) {
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(rc.from, rc.dir, 100.0f, hit)) << rc.expected;
+        EXPECT_EQ(hit.transform->gameObject().name, rc.expected);
+        EXPECT_NEAR(glm::length(hit.point - rc.point), 0.0f, 1e-3f) << rc.expected;
+        EXPECT_NEAR(std::fabs(hit.normal.x), rc.normalX, 1e-3f) << rc.expected;
+        EXPECT_NEAR(hit.normal.z, rc.normalZ, 1e-3f) << rc.expected;
+        EXPECT_NEAR(hit.distance, glm::length(hit.point - rc.from), 1e-3f);
+    }
+    // Along the thin box's face without entering it.
+    RaycastHit miss;
+    EXPECT_FALSE(Physics::Raycast(Vec3(6.01f, 1, -5), Vec3(0, 0, 1), 100.0f, miss));
+}
+
 TEST_F(PhysicsTest, RaycastFindsThePartOfABodyAndRespectsScale) {
     GameObject& go = GameObject::Create("body");
     go.transform().SetLocalScale(Vec3(1, 2, 1));
