@@ -678,9 +678,19 @@ void PhysicsWorld::GatherEvents(std::vector<StepEvent>& events) {
     // The pairs of the last step with a collider that was looked at; the others carry over.
     std::vector<std::size_t>& looked = st.lookedAt;
     looked.clear();
-    if (!st.live.empty() || !overflow.empty()) {
+    if (!overflow.empty()) {
         for (std::size_t i = 0; i < st.pairs.size(); ++i) {
             if (isLive(st.pairs[i].key.a) || isLive(st.pairs[i].key.b)) looked.push_back(i);
+        }
+    } else if (!st.live.empty()) {
+        // The common case, written out: most pairs rest, and this runs over all of them.
+        const Pair* pairs = st.pairs.data();
+        for (std::size_t i = 0, n = st.pairs.size(); i < n; ++i) {
+            const std::uint64_t a = pairs[i].key.a, b = pairs[i].key.b;
+            const auto ia = static_cast<std::size_t>(a & 0xFFFFFFFFu);
+            const auto ib = static_cast<std::size_t>(b & 0xFFFFFFFFu);
+            if ((ia < liveSize && liveAt[ia] == a) || (ib < liveSize && liveAt[ib] == b))
+                looked.push_back(i);
         }
     }
     // Walked together in key order: a looked-at pair that no touch names is over (an exit for a
