@@ -26,8 +26,6 @@ namespace {
 constexpr float kMoving = 0.3f;
 // Motions not seen for this many frames are forgotten.
 constexpr long kForget = 90;
-// Frames between two looks over the scene for walls, obstacles and trampolines.
-constexpr long kSurveyFrames = 30;
 
 float Dot(const Vec3& a, const Vec3& b) {
     return a.x * b.x + a.y * b.y + a.z * b.z;
@@ -223,16 +221,22 @@ void TrackAhead::ReadRows(const PlayerMovemennt& runner) {
 }
 
 void TrackAhead::Survey() {
-    const void* level = GameManager::instance;
-    if (level == surveyedLevel_ && frame_ - surveyed_ < kSurveyFrames) return;
+    // The walls, obstacles and trampolines are built with the level (the obstacle rows by the
+    // environment); a row slot laid out later only switches one on. So the scene is searched once
+    // a level, switched-off ones included, and each is checked for being on as it is read.
+    const GameManager* gm = GameManager::instance;
+    const engine::ObjectId level = gm ? gm->id() : engine::ObjectId{};
+    const EnvironmentData* env = gm ? gm->env_Data.get() : nullptr;
+    const std::size_t obstacleRows = env ? env->obstacles.size() : 0;
+    if (level == surveyedLevel_ && obstacleRows == surveyedRows_) return;
     surveyedLevel_ = level;
-    surveyed_ = frame_;
+    surveyedRows_ = obstacleRows;
     walls_.clear();
     trampolines_.clear();
-    if (!level || !engine::World::HasCurrent()) return;
+    if (!gm || !engine::World::HasCurrent()) return;
     const engine::World& world = engine::World::Current();
-    for (WallManager* w : world.FindObjectsOfType<WallManager>()) walls_.emplace_back(w);
-    for (TrampolineManager* t : world.FindObjectsOfType<TrampolineManager>())
+    for (WallManager* w : world.FindObjectsOfType<WallManager>(true)) walls_.emplace_back(w);
+    for (TrampolineManager* t : world.FindObjectsOfType<TrampolineManager>(true))
         trampolines_.emplace_back(t);
 }
 

@@ -98,8 +98,7 @@ class TrackAhead {
     void ReadTrampolines();
     // Drops what stands under a trampoline's jump.
     void LeaveOutJumpedOver();
-    // The walls, obstacles and trampolines of the scene, looked up again now and then (they
-    // are built with the level; a slot laid out later may show one).
+    // The walls, obstacles and trampolines of the level.
     void Survey();
 
     const engine::BezierPath* path_ = nullptr;
@@ -116,8 +115,8 @@ class TrackAhead {
     float dt_ = 0.0f;
     long frame_ = 0;
     bool haveLast_ = false;
-    long surveyed_ = -1000;
-    const void* surveyedLevel_ = nullptr;
+    engine::ObjectId surveyedLevel_{};
+    std::size_t surveyedRows_ = 0;
     std::vector<engine::Ref<WallManager>> walls_;
     std::vector<engine::Ref<TrampolineManager>> trampolines_;
     std::vector<Obstruction> obstructions_;

@@ -153,7 +153,6 @@ GameObject* EventSystem::PointerOverObject(int layer) const {
 // ---- pointer -----------------------------------------------------------------------------------
 
 void EventSystem::BeforeUpdate() {
-    UpdateLayouts();
     const InputState& in = Input::S();
     const Vec2 pos = in.pointer;
     if (in.pressedThisFrame) ProcessPress(pos);

@@ -100,8 +100,10 @@ class EventSystem : public EngineSystem {
     // Pixels the pointer must travel from the press before a drag begins.
     float dragThreshold = 10.0f;
 
-    // Runs the layout groups of every canvas (parents first). The event system does it before
-    // the pointer is read and again before drawing; call it to read laid-out rectangles now.
+    // Runs the layout groups of every canvas (parents first). The event system does it once a
+    // frame, after LateUpdate and before drawing; the next frame's pointer reads those
+    // rectangles (a rectangle switched on since is in line with its own anchors, see
+    // RectTransform::OnEnable). Call it to read laid-out rectangles now.
     static void UpdateLayouts();
 
   private:

@@ -1,6 +1,7 @@
 #pragma once
-// Layout groups place their active children's rectangles, in sibling order, each frame before
-// the pointer is read and before drawing (EventSystem::UpdateLayouts, or ApplyLayout directly).
+// Layout groups place their active children's rectangles, in sibling order, once a frame before
+// drawing, which the next frame's pointer reads (EventSystem::UpdateLayouts, or ApplyLayout
+// directly).
 // Children they place get top-left anchors; anything else on them is left as it is.
 #include "engine/scene/Component.h"
 #include "engine/ui/UiTypes.h"

@@ -96,6 +96,10 @@ void RectTransform::SyncSelfUnder(const Rect* parentRect) const {
     synced_ = true;
 }
 
+void RectTransform::OnEnable() {
+    Sync();
+}
+
 void RectTransform::Sync() const {
     // Parents first: a child's anchor point depends on its parent's rectangle.
     std::vector<const RectTransform*> chain{this};

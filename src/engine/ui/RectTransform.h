@@ -50,6 +50,10 @@ class RectTransform : public Component {
     // Stretch to the parent's full rectangle.
     void StretchToParent();
 
+    // Switched on, the Transform is brought in line at once: whatever reads it before the next
+    // UI walk (a tween taking its start, a Start) finds the rectangle's place, not a stale one.
+    void OnEnable() override;
+
     // Brings this object's Transform in line with the rectangle (and the parents' first).
     // Queries call it; the UI passes call it top-down once a frame.
     void Sync() const;

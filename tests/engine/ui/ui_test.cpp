@@ -527,6 +527,31 @@ TEST_F(UiTest, LayoutWalkPlacesEveryObjectAsSyncingItAloneDoes) {
     EXPECT_EQ(RectOf(*all.back()).rect().width, 0.75f * 33.3f);
 }
 
+// A rectangle that no walk has visited yet (built under a switched-off panel) is in line with
+// its anchors as soon as it is switched on, before the frame's one walk: a tween started from it
+// on its first frame sweeps from its place, not from the origin.
+TEST_F(UiTest, ARectangleSwitchedOnIsInLineBeforeTheNextWalk) {
+    GameObject& panel = CreateUiObject("Panel", &canvasGo->transform());
+    panel.SetActive(false);
+    GameObject& pointer = CreateUiObject("Pointer", &panel.transform());
+    RectOf(pointer).anchorMin = RectOf(pointer).anchorMax = {0.0f, 0.5f};
+    RectOf(pointer).anchoredPosition = {40.0f, 10.0f};
+    RectOf(panel).sizeDelta = {400.0f, 100.0f};  // the pointer's anchor is at x = -200
+    panel.SetActive(true);
+    EXPECT_EQ(pointer.transform().localPosition(), Vec3(-160.0f, 10.0f, 0.0f));
+
+    // Switched off, moved, switched on again: the new anchors count at once too.
+    panel.SetActive(false);
+    RectOf(pointer).anchoredPosition = {80.0f, 0.0f};
+    panel.SetActive(true);
+    EXPECT_EQ(pointer.transform().localPosition().x, -120.0f);
+
+    Tweens::LocalMoveX(pointer.transform(), 280.0f, 1.0f).SetEase(Ease::Linear);
+    engine.RunFrames(5, 0.1f);
+    EXPECT_NEAR(pointer.transform().localPosition().x, 80.0f, 1e-3f) << "half way from -120";
+    EXPECT_NEAR(RectOf(pointer).anchoredPosition.x, 280.0f, 1e-3f) << "the rectangle follows";
+}
+
 TEST(RichText, ColourTagsBecomeRunsAndStrayTagsStayLiteral) {
     const Color base = Color::White();
     const Color yellow = Color::Hex(0xfff000);
