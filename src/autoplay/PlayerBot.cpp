@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "autoplay/Sight.h"
 #include "autoplay/Strategies.h"
 #include "engine/base/Log.h"
 #include "engine/input/Input.h"
@@ -32,6 +33,7 @@ void PlayerBot::Uninstall() {
 
 void PlayerBot::Frame() {
     ++frame_;
+    const sight::FrameView view;
     finger_.BeginFrame();
     BotContext ctx{finger_, settings_, random_, frame_};
     Strategy* winner = nullptr;

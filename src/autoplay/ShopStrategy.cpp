@@ -71,8 +71,9 @@ std::string ShopStrategy::Choice(bool& video) const {
 }
 
 bool ShopStrategy::Wants(const BotContext& ctx) {
-    NoteLevel();
     if (!sight::ShownRect("StartPanelButtons")) return false;
+    // The counts are only read with the start screen shown, so the level it shows is read then.
+    NoteLevel();
     // A purchase's pop-up: wait for it (it opens a moment after the tap) rather than run
     // through it.
     if (PopUpOpen()) return purchases_ > 0;

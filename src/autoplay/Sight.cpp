@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/input/Input.h"
@@ -44,7 +46,74 @@ bool OnScreen(const engine::ui::Rect& r) {
            r.xMin() < s.x && r.yMin() < s.y;
 }
 
+// What the open FrameView has read so far.
+struct View {
+    bool open = false;
+    bool haveCanvases = false;
+    std::vector<engine::ui::Canvas*> canvases;
+    std::unordered_map<std::string, std::optional<engine::ui::Rect>> shown;
+};
+
+View& TheView() {
+    static View view;
+    return view;
+}
+
+const std::vector<engine::ui::Canvas*>& RootCanvases() {
+    View& v = TheView();
+    if (!v.open) {
+        static thread_local std::vector<engine::ui::Canvas*> now;
+        now = engine::ui::Canvas::RootCanvasesInDrawOrder();
+        return now;
+    }
+    if (!v.haveCanvases) {
+        v.canvases = engine::ui::Canvas::RootCanvasesInDrawOrder();
+        v.haveCanvases = true;
+    }
+    return v.canvases;
+}
+
+std::optional<engine::ui::Rect> FindShownRect(std::string_view name) {
+    // A shown object is active under an enabled root canvas, so only the active parts of the
+    // canvases' trees are searched (a small share of the scene); the earliest created match
+    // wins, as in a walk over every object.
+    const GameObject* best = nullptr;
+    static thread_local std::vector<const GameObject*> stack;
+    for (const engine::ui::Canvas* canvas : RootCanvases()) {
+        stack.clear();
+        stack.push_back(&canvas->gameObject());
+        while (!stack.empty()) {
+            const GameObject* go = stack.back();
+            stack.pop_back();
+            if (go->name == name && (!best || go->creationRank() < best->creationRank()) &&
+                IsShown(*go))
+                best = go;
+            for (const engine::Transform* child : go->transform().children()) {
+                if (child->gameObject().activeSelf()) stack.push_back(&child->gameObject());
+            }
+        }
+    }
+    if (!best) return std::nullopt;
+    return best->GetComponent<engine::ui::RectTransform>()->screenRect();
+}
+
 }  // namespace
+
+FrameView::FrameView() {
+    View& v = TheView();
+    v.open = true;
+    v.haveCanvases = false;
+    v.canvases.clear();
+    v.shown.clear();
+}
+
+FrameView::~FrameView() {
+    View& v = TheView();
+    v.open = false;
+    v.haveCanvases = false;
+    v.canvases.clear();
+    v.shown.clear();
+}
 
 Vec2 ScreenSize() {
     return {static_cast<float>(engine::Screen::width()),
@@ -71,27 +140,11 @@ bool IsShown(const GameObject& go) {
 
 std::optional<engine::ui::Rect> ShownRect(std::string_view name) {
     if (!engine::World::HasCurrent()) return std::nullopt;
-    // A shown object is active under an enabled root canvas, so only the active parts of the
-    // canvases' trees are searched (a small share of the scene); the earliest created match
-    // wins, as in a walk over every object.
-    const GameObject* best = nullptr;
-    static thread_local std::vector<const GameObject*> stack;
-    for (const engine::ui::Canvas* canvas : engine::ui::Canvas::RootCanvasesInDrawOrder()) {
-        stack.clear();
-        stack.push_back(&canvas->gameObject());
-        while (!stack.empty()) {
-            const GameObject* go = stack.back();
-            stack.pop_back();
-            if (go->name == name && (!best || go->creationRank() < best->creationRank()) &&
-                IsShown(*go))
-                best = go;
-            for (const engine::Transform* child : go->transform().children()) {
-                if (child->gameObject().activeSelf()) stack.push_back(&child->gameObject());
-            }
-        }
-    }
-    if (!best) return std::nullopt;
-    return best->GetComponent<engine::ui::RectTransform>()->screenRect();
+    View& v = TheView();
+    if (!v.open) return FindShownRect(name);
+    const auto [it, fresh] = v.shown.try_emplace(std::string(name));
+    if (fresh) it->second = FindShownRect(name);
+    return it->second;
 }
 
 GameObject* PressTarget(Vec2 point) {

@@ -15,6 +15,17 @@ class GameObject;
 
 namespace autoplay::sight {
 
+// While one is alive, what the screen shows is read once: the root canvases and each named
+// rectangle are kept until it ends. The bot holds one over each of its frames, in which it only
+// reads the scene (its finger acts when the engine next reads the input). Not nested.
+class FrameView {
+  public:
+    FrameView();
+    ~FrameView();
+    FrameView(const FrameView&) = delete;
+    FrameView& operator=(const FrameView&) = delete;
+};
+
 engine::Vec2 ScreenSize();
 
 // The screen point (pixels, origin bottom left) where the main camera shows `world`; nullopt

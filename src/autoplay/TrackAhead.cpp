@@ -38,15 +38,14 @@ TrackAhead::Located TrackAhead::Locate(const Vec3& world, float guess) const {
     // Walk along the tangent to the foot of the perpendicular; a few steps settle it on the
     // gentle curves of a track.
     float s = std::clamp(guess, 0.0f, pathLength_);
-    Vec3 p = path_->GetPointAtDistance(s);
-    Vec3 t = path_->GetDirectionAtDistance(s);
+    Vec3 p, t;
+    path_->GetPointAndDirectionAtDistance(s, p, t);
     for (int i = 0; i < 4; ++i) {
         const float step = Dot(world - p, t);
         const float next = std::clamp(s + step, 0.0f, pathLength_);
         if (std::fabs(next - s) < 0.02f) break;
         s = next;
-        p = path_->GetPointAtDistance(s);
-        t = path_->GetDirectionAtDistance(s);
+        path_->GetPointAndDirectionAtDistance(s, p, t);
     }
     Vec3 right = glm::cross(Vec3(0.0f, 1.0f, 0.0f), t);
     const float len = glm::length(right);
@@ -60,8 +59,8 @@ bool TrackAhead::Extent(const engine::BoxCollider& box, float guess, float& near
     const Located c = Locate(tr.TransformPoint(box.center()), guess);
     if (!path_) return false;
     const float s = std::clamp(c.along, 0.0f, pathLength_);
-    const Vec3 p = path_->GetPointAtDistance(s);
-    const Vec3 t = path_->GetDirectionAtDistance(s);
+    Vec3 p, t;
+    path_->GetPointAndDirectionAtDistance(s, p, t);
     Vec3 right = glm::cross(Vec3(0.0f, 1.0f, 0.0f), t);
     right = glm::length(right) > 1e-4f ? glm::normalize(right) : Vec3(1.0f, 0.0f, 0.0f);
     const Vec3 half = box.size() * 0.5f;

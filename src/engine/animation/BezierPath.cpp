@@ -154,7 +154,22 @@ glm::vec3 BezierPath::GetDirectionAtDistance(float distance) const {
     if (segments_.empty()) {
         return {0.0f, 0.0f, 1.0f};
     }
+    return DirectionAt(ParameterAt(Wrap(distance)));
+}
+
+void BezierPath::GetPointAndDirectionAtDistance(float distance, glm::vec3& point,
+                                                glm::vec3& direction) const {
+    if (segments_.empty()) {
+        point = input_.front();
+        direction = {0.0f, 0.0f, 1.0f};
+        return;
+    }
     const float u = ParameterAt(Wrap(distance));
+    point = Evaluate(u);
+    direction = DirectionAt(u);
+}
+
+glm::vec3 BezierPath::DirectionAt(float u) const {
     glm::vec3 d = Derivative(u);
     if (glm::dot(d, d) < 1e-12f) {
         // A cusp: take the chord across a small neighbourhood instead.

@@ -33,6 +33,10 @@ class BezierPath {
     // Rotation whose forward axis (+Z) is the tangent, with its up axis as close to world +Y
     // as the tangent allows.
     glm::quat GetRotationAtDistance(float distance) const;
+    // The point and the tangent together, as the two calls give them, for one search of the
+    // arc-length table instead of two.
+    void GetPointAndDirectionAtDistance(float distance, glm::vec3& point,
+                                        glm::vec3& direction) const;
 
   private:
     struct Segment {
@@ -48,6 +52,7 @@ class BezierPath {
     float ParameterAt(float wrapped) const;
     glm::vec3 Evaluate(float u) const;
     glm::vec3 Derivative(float u) const;
+    glm::vec3 DirectionAt(float u) const;
 
     std::vector<glm::vec3> input_;
     std::vector<Segment> segments_;

@@ -200,4 +200,22 @@ TEST(BezierPath, RepeatedPointsStayFinite) {
     EXPECT_TRUE(Finite(q * glm::vec3(0, 0, 1)));
 }
 
+// The joint query answers exactly what the two single ones do, wrap-around, cusps and a path
+// of length 0 included (callers swap one for the other and expect the same numbers).
+TEST(BezierPath, PointAndDirectionTogetherMatchTheSingleQueries) {
+    const BezierPath curved({{0, 0, 0}, {10, 0, 5}, {10, 0, 20}, {0, 0, 30}, {-5, 2, 45}});
+    const BezierPath cusp({{0, 0, 0}, {0, 0, 10}, {0, 0, 0}});
+    const BezierPath point({{3, 1, 2}, {3, 1, 2}});
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const BezierPath* path : {&curved, &cusp, &point}) {
+        for (float d : {0.0f, 0.01f, 7.3f, 19.99f, path->length(), -4.5f, 1000.0f, nan}) {
+            SCOPED_TRACE(d);
+            glm::vec3 p, t;
+            path->GetPointAndDirectionAtDistance(d, p, t);
+            EXPECT_EQ(p, path->GetPointAtDistance(d));
+            EXPECT_EQ(t, path->GetDirectionAtDistance(d));
+        }
+    }
+}
+
 }  // namespace
