@@ -49,8 +49,9 @@ bool OnScreen(const engine::ui::Rect& r) {
 // What the open FrameView has read so far.
 struct View {
     bool open = false;
-    bool haveCanvases = false;
-    std::vector<engine::ui::Canvas*> canvases;
+    bool haveReached = false;
+    // The objects of the active parts of the root canvases' trees, in walk order.
+    std::vector<const GameObject*> reached;
     std::unordered_map<std::string, std::optional<engine::ui::Rect>> shown;
 };
 
@@ -59,18 +60,22 @@ View& TheView() {
     return view;
 }
 
-const std::vector<engine::ui::Canvas*>& RootCanvases() {
-    View& v = TheView();
-    if (!v.open) {
-        static thread_local std::vector<engine::ui::Canvas*> now;
-        now = engine::ui::Canvas::RootCanvasesInDrawOrder();
-        return now;
+// Visits the active parts of the enabled root canvases' trees (where anything shown is).
+template <class Fn>
+void WalkShownTrees(Fn&& visit) {
+    static thread_local std::vector<const GameObject*> stack;
+    for (const engine::ui::Canvas* canvas : engine::ui::Canvas::RootCanvasesInDrawOrder()) {
+        stack.clear();
+        stack.push_back(&canvas->gameObject());
+        while (!stack.empty()) {
+            const GameObject* go = stack.back();
+            stack.pop_back();
+            visit(go);
+            for (const engine::Transform* child : go->transform().children()) {
+                if (child->gameObject().activeSelf()) stack.push_back(&child->gameObject());
+            }
+        }
     }
-    if (!v.haveCanvases) {
-        v.canvases = engine::ui::Canvas::RootCanvasesInDrawOrder();
-        v.haveCanvases = true;
-    }
-    return v.canvases;
 }
 
 std::optional<engine::ui::Rect> FindShownRect(std::string_view name) {
@@ -78,20 +83,21 @@ std::optional<engine::ui::Rect> FindShownRect(std::string_view name) {
     // canvases' trees are searched (a small share of the scene); the earliest created match
     // wins, as in a walk over every object.
     const GameObject* best = nullptr;
-    static thread_local std::vector<const GameObject*> stack;
-    for (const engine::ui::Canvas* canvas : RootCanvases()) {
-        stack.clear();
-        stack.push_back(&canvas->gameObject());
-        while (!stack.empty()) {
-            const GameObject* go = stack.back();
-            stack.pop_back();
-            if (go->name == name && (!best || go->creationRank() < best->creationRank()) &&
-                IsShown(*go))
-                best = go;
-            for (const engine::Transform* child : go->transform().children()) {
-                if (child->gameObject().activeSelf()) stack.push_back(&child->gameObject());
-            }
+    const auto consider = [&](const GameObject* go) {
+        if (go->name == name && (!best || go->creationRank() < best->creationRank()) &&
+            IsShown(*go))
+            best = go;
+    };
+    View& v = TheView();
+    if (v.open) {
+        if (!v.haveReached) {
+            v.reached.clear();
+            WalkShownTrees([&](const GameObject* go) { v.reached.push_back(go); });
+            v.haveReached = true;
         }
+        for (const GameObject* go : v.reached) consider(go);
+    } else {
+        WalkShownTrees(consider);
     }
     if (!best) return std::nullopt;
     return best->GetComponent<engine::ui::RectTransform>()->screenRect();
@@ -102,16 +108,16 @@ std::optional<engine::ui::Rect> FindShownRect(std::string_view name) {
 FrameView::FrameView() {
     View& v = TheView();
     v.open = true;
-    v.haveCanvases = false;
-    v.canvases.clear();
+    v.haveReached = false;
+    v.reached.clear();
     v.shown.clear();
 }
 
 FrameView::~FrameView() {
     View& v = TheView();
     v.open = false;
-    v.haveCanvases = false;
-    v.canvases.clear();
+    v.haveReached = false;
+    v.reached.clear();
     v.shown.clear();
 }
 

@@ -15,8 +15,8 @@ class GameObject;
 
 namespace autoplay::sight {
 
-// While one is alive, what the screen shows is read once: the root canvases and each named
-// rectangle are kept until it ends. The bot holds one over each of its frames, in which it only
+// While one is alive, what the screen shows is read once: the objects under the canvases and
+// each named rectangle are kept until it ends. The bot holds one over each of its frames, in which it only
 // reads the scene (its finger acts when the engine next reads the input). Not nested.
 class FrameView {
   public:
