@@ -47,6 +47,10 @@ class GameObject final : public Object {
     T* GetComponent() const;
     template <class T>
     std::vector<T*> GetComponents() const;
+    // Calls fn(T&) for each component GetComponents<T> would list, in that order, without
+    // building the list (for per-frame walks). fn must not add components to this object.
+    template <class T, class Fn>
+    void ForEachComponent(Fn&& fn) const;
     // Self first, then descendants depth first; inactive objects only with includeInactive.
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const;
@@ -147,6 +151,16 @@ std::vector<T*> GameObject::GetComponents() const {
         if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
     }
     return out;
+}
+
+template <class T, class Fn>
+void GameObject::ForEachComponent(Fn&& fn) const {
+    if (!MayHave<T>()) return;
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i].get();
+        if (c->destroying_) continue;
+        if (auto* t = dynamic_cast<T*>(c)) fn(*t);
+    }
 }
 
 template <class T>

@@ -107,17 +107,17 @@ std::vector<Canvas*> Canvas::RootCanvasesInDrawOrder() {
 // ---- groups ------------------------------------------------------------------------------------
 
 GroupState ApplyGroups(const GameObject& go, GroupState state) {
-    for (const CanvasGroup* g : go.GetComponents<CanvasGroup>()) {
-        if (!g->enabled()) continue;
-        const float a = Mathf::Clamp01(g->alpha);
-        if (g->ignoreParentGroups) {
-            state = {a, g->interactable, g->blocksRaycasts};
+    go.ForEachComponent<CanvasGroup>([&state](const CanvasGroup& g) {
+        if (!g.enabled()) return;
+        const float a = Mathf::Clamp01(g.alpha);
+        if (g.ignoreParentGroups) {
+            state = {a, g.interactable, g.blocksRaycasts};
         } else {
             state.alpha *= a;
-            state.interactable = state.interactable && g->interactable;
-            state.blocksRaycasts = state.blocksRaycasts && g->blocksRaycasts;
+            state.interactable = state.interactable && g.interactable;
+            state.blocksRaycasts = state.blocksRaycasts && g.blocksRaycasts;
         }
-    }
+    });
     return state;
 }
 

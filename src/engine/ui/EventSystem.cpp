@@ -94,10 +94,10 @@ void ExecuteOn(GameObject* go, PointerEventData& e, Method method) {
 std::vector<UiElement> CollectUi() {
     std::vector<UiElement> out;
     WalkUi([&](GameObject& go, Canvas& canvas, const GroupState& state) {
-        for (Graphic* g : go.GetComponents<Graphic>()) {
-            if (!g->isActiveAndEnabled()) continue;
-            out.push_back({g, &canvas, state.alpha, state.blocksRaycasts, state.interactable});
-        }
+        go.ForEachComponent<Graphic>([&](Graphic& g) {
+            if (g.isActiveAndEnabled())
+                out.push_back({&g, &canvas, state.alpha, state.blocksRaycasts, state.interactable});
+        });
     });
     return out;
 }
@@ -107,9 +107,9 @@ void EventSystem::UpdateLayouts() {
 }
 
 void EventSystem::ApplyLayouts(GameObject& go) {
-    for (LayoutGroup* l : go.GetComponents<LayoutGroup>()) {
-        if (l->isActiveAndEnabled()) l->ApplyLayout();
-    }
+    go.ForEachComponent<LayoutGroup>([](LayoutGroup& l) {
+        if (l.isActiveAndEnabled()) l.ApplyLayout();
+    });
 }
 
 void EventSystem::UpdateLayoutsAndSelectables() {
@@ -117,9 +117,9 @@ void EventSystem::UpdateLayoutsAndSelectables() {
     // children of its object, which the walk reaches afterwards.
     WalkUi([](GameObject& go, Canvas&, const GroupState&) {
         ApplyLayouts(go);
-        for (Selectable* s : go.GetComponents<Selectable>()) {
-            if (s->isActiveAndEnabled()) s->UpdateVisualState();
-        }
+        go.ForEachComponent<Selectable>([](Selectable& s) {
+            if (s.isActiveAndEnabled()) s.UpdateVisualState();
+        });
     });
 }
 
