@@ -81,6 +81,21 @@ bool TrackAhead::Extent(const engine::BoxCollider& box, float guess, float& near
     return true;
 }
 
+bool TrackAhead::PlacedExtent(const engine::BoxCollider& box, float& nearAlong, float& farAlong,
+                              Span& across) {
+    const std::uint64_t version = box.transform().worldVersion();
+    Placed& p = placed_[&box];
+    if (p.box == box.id() && p.version == version && p.path == path_ && path_) {
+        nearAlong = p.nearAlong;
+        farAlong = p.farAlong;
+        across = p.across;
+        return true;
+    }
+    if (!Extent(box, Guess(box.transform().position()), nearAlong, farAlong, across)) return false;
+    p = {box.id(), version, path_, nearAlong, farAlong, across};
+    return true;
+}
+
 float TrackAhead::Guess(const Vec3& world) const {
     // The path is never shorter than the straight line, and ahead stays ahead.
     return bodyAlong_ + glm::length(world - bodyWorld_) * 0.9f;
@@ -194,7 +209,7 @@ void TrackAhead::ReadRows(const PlayerMovemennt& runner) {
                 box->center() - Vec3(0.0f, 0.5f * box->size().y, 0.0f));
             gate.raised = bottom.y - bodyWorld_.y > standingTop;
             float nearA = 0.0f, farA = 0.0f;
-            if (!Extent(*box, Guess(g->transform().position()), nearA, farA, gate.span)) continue;
+            if (!PlacedExtent(*box, nearA, farA, gate.span)) continue;
             const float t = std::max(0.0f, nearA - bodyFront_) / speed_;
             const float now = gate.span.centre();
             const float at = PredictSwing(Track(g, now), now, t, amplitude);
@@ -232,6 +247,7 @@ void TrackAhead::Survey() {
     surveyedRows_ = obstacleRows;
     walls_.clear();
     trampolines_.clear();
+    placed_.clear();
     if (!gm || !engine::World::HasCurrent()) return;
     const engine::World& world = engine::World::Current();
     for (WallManager* w : world.FindObjectsOfType<WallManager>(true)) walls_.emplace_back(w);
@@ -249,7 +265,7 @@ void TrackAhead::ReadHazards() {
         Obstruction o;
         o.kind = Obstruction::Kind::hazard;
         float nearA = 0.0f, farA = 0.0f;
-        if (!Extent(*box, Guess(box->transform().position()), nearA, farA, o.blocked)) continue;
+        if (!PlacedExtent(*box, nearA, farA, o.blocked)) continue;
         if (farA < bodyBack_) continue;
         o.ahead = nearA - bodyFront_;
         o.depth = farA - nearA;
@@ -274,7 +290,7 @@ void TrackAhead::ReadTrampolines() {
         Obstruction o;
         o.kind = Obstruction::Kind::trampoline;
         float nearA = 0.0f, farA = 0.0f;
-        if (!Extent(*box, Guess(box->transform().position()), nearA, farA, o.blocked)) continue;
+        if (!PlacedExtent(*box, nearA, farA, o.blocked)) continue;
         const engine::Vec3 land = target->transform().position();
         const float landing = Locate(land, Guess(land)).along;
         // Listed until the body is down on the landing pad.

@@ -6,6 +6,7 @@
 // hazards are tracked from frame to frame, so each span is where it will be when the body gets
 // there. A trampoline spans the track: what stands between it and its landing pad is jumped
 // over, so it is left out.
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -88,6 +89,10 @@ class TrackAhead {
     // The box's extent along and across the path.
     bool Extent(const engine::BoxCollider& box, float guess, float& nearAlong, float& farAlong,
                 Span& across) const;
+    // The same for a gate or hazard, kept while its transform does not move (most stand still;
+    // the path does not change within a level).
+    bool PlacedExtent(const engine::BoxCollider& box, float& nearAlong, float& farAlong,
+                      Span& across);
     // Lateral centre of a moving thing in `t` seconds, from how it moved so far.
     float PredictSwing(Motion& m, float now, float t, float amplitude);
     float PredictLinear(Motion& m, float now, float t);
@@ -121,6 +126,14 @@ class TrackAhead {
     std::vector<engine::Ref<TrampolineManager>> trampolines_;
     std::vector<Obstruction> obstructions_;
     std::unordered_map<const void*, Motion> motions_;
+    struct Placed {
+        engine::ObjectId box{};
+        std::uint64_t version = 0;
+        const engine::BezierPath* path = nullptr;
+        float nearAlong = 0.0f, farAlong = 0.0f;
+        Span across;
+    };
+    std::unordered_map<const void*, Placed> placed_;
 };
 
 }  // namespace autoplay
