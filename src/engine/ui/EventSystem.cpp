@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <string>
+#include <typeinfo>
 
 #include "engine/base/Log.h"
 #include "engine/input/Input.h"
@@ -13,6 +14,18 @@
 
 namespace engine::ui {
 namespace {
+
+// The object's rectangle, as GetComponent finds it. UI objects are made with the rectangle as
+// their first component, so that one is tried before the search.
+const RectTransform* RectOfUiObject(const GameObject& go) {
+    const auto& components = go.components();
+    if (!components.empty()) {
+        const Component* first = components.front().get();
+        if (typeid(*first) == typeid(RectTransform) && !first->markedForDestruction())
+            return static_cast<const RectTransform*>(first);
+    }
+    return go.GetComponent<RectTransform>();
+}
 
 // Visits active objects under the enabled root canvases in draw order (parents first) with the
 // canvas-group state in force there. Each rectangle is synced before its object is visited.
@@ -45,7 +58,7 @@ void WalkUi(Fn&& visit) {
                     continue;
             }
             const GroupState state = ApplyGroups(go, it.state);
-            const RectTransform* rt = go.GetComponent<RectTransform>();
+            const RectTransform* rt = RectOfUiObject(go);
             if (rt) {
                 if (root) {
                     rt->SyncSelf();
