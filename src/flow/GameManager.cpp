@@ -320,6 +320,8 @@ void GameManager::RecalculateAll() {
         p->distancePoints.clear();
         if (auto* env = env_Data.get()) p->distancePoints = env->disableSwipePoints;
     }
+    // The level's record showed the rows before the purchase; a reader follows these.
+    WriteLayoutRecord();
 }
 
 void GameManager::SkillAdder() {

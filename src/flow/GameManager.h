@@ -234,6 +234,8 @@ class GameManager : public engine::Component {
     // ---- the level record (flow/LevelRecord.cpp) ---------------------------------------------
     // "level_start": once the level is built and its rows are laid out.
     void WriteLevelStartRecord() const;
+    // "layout": the rows as they are now, after they were laid out again mid-level.
+    void WriteLayoutRecord() const;
     // "level_complete"; `levelSeconds` is the time since this level's recorded start, if any.
     void WriteLevelCompleteRecord(const double* levelSeconds) const;
 

@@ -32,13 +32,16 @@ class ShopCli : public ::testing::Test {
     struct Outcome {
         int code = -1;
         std::vector<json> purchases;
+        // The first record of the rows after the first purchase: "layout" or "level_start".
+        std::string rowsAfterPurchase;
         std::string prefs;
     };
     // A level 3 with no coins; `target` tapped once the level is up, then 8 s of play. With
     // `robotBeaten` the first robot is behind the player, which opens the skill training.
-    Outcome TapWith(const std::string& target, const std::string& ads,
-                    bool robotBeaten = false) const {
-        const fs::path data = dir / (target + "_" + ads);
+    Outcome TapWith(const std::string& target, const std::string& ads, bool robotBeaten = false,
+                    int variant = -1) const {
+        const std::string run = target + "_" + ads + "_" + std::to_string(variant);
+        const fs::path data = dir / run;
         {
             auto store = engine::SqlitePreferenceStore::Open(data);
             store->SetInt("FirstTime", 0);
@@ -49,17 +52,21 @@ class ShopCli : public ::testing::Test {
         const fs::path input = dir / "tap.json";
         std::ofstream(input) << R"({"events": [{"frame": 90, "action": "click", "target": ")"
                              << target << R"("}]})";
-        const fs::path trace = dir / (target + "_" + ads + ".jsonl");
+        const fs::path trace = dir / (run + ".jsonl");
         Outcome o;
         const std::string adsFlag = ads == "default" ? "" : " --ads " + ads;
-        o.code = testing_support::RunMarrow("--headless --frames 360" + adsFlag + " --data-dir " +
-                                            data.string() + " --input " + input.string() +
-                                            " --trace " + trace.string())
+        const std::string variantFlag = variant < 0 ? "" : " --variant " + std::to_string(variant);
+        o.code = testing_support::RunMarrow("--headless --frames 360" + variantFlag + adsFlag +
+                                            " --data-dir " + data.string() + " --input " +
+                                            input.string() + " --trace " + trace.string())
                      .code;
         std::ifstream in(trace);
         for (std::string line; std::getline(in, line);) {
             json j = json::parse(line);
             if (j["event"] == "purchase") o.purchases.push_back(j);
+            const bool rows = j["event"] == "layout" || j["event"] == "level_start";
+            if (rows && !o.purchases.empty() && o.rowsAfterPurchase.empty())
+                o.rowsAfterPurchase = j["event"];
         }
         o.prefs = testing_support::RunMarrow("--dump-prefs --data-dir " + data.string()).out;
         return o;
@@ -84,6 +91,17 @@ TEST_F(ShopCli, OnlyAWatchedVideoGrantsTheUpgrade) {
         ASSERT_EQ(o.code, 0) << ads;
         EXPECT_TRUE(o.purchases.empty()) << ads;
         EXPECT_THAT(o.prefs, ::testing::HasSubstr("UnlockedOrgan_\tint\t4\n")) << ads;
+    }
+}
+
+TEST_F(ShopCli, AHumanUpgradeRecordsTheRowsItLaysOutAgain) {
+    // The purchase lays the rows out again (a new track in the control variant, the same rows
+    // dressed again in the tap variant); the level's first record of them is stale from then on.
+    for (int variant : {0, 1}) {
+        const Outcome o = TapWith("OrganButton", "ready", false, variant);
+        ASSERT_EQ(o.code, 0) << variant;
+        ASSERT_EQ(o.purchases.size(), 1u) << variant;
+        EXPECT_EQ(o.rowsAfterPurchase, "layout") << variant;
     }
 }
 
