@@ -36,6 +36,12 @@ bool PopUpOpen() {
     return sight::ShownRect("UpgradePanel").has_value();
 }
 
+// A rewarded video on screen: a player watches it and buys on after it, rather than swiping
+// the start screen away the moment it closes.
+bool VideoShown() {
+    return sight::ShownRect("AdCard").has_value();
+}
+
 }  // namespace
 
 void ShopStrategy::NoteLevel() {
@@ -76,7 +82,7 @@ bool ShopStrategy::Wants(const BotContext& ctx) {
     NoteLevel();
     // A purchase's pop-up: wait for it (it opens a moment after the tap) rather than run
     // through it.
-    if (PopUpOpen()) return purchases_ > 0;
+    if (PopUpOpen() || VideoShown()) return purchases_ > 0;
     if (purchases_ > 0 && ctx.frame - lastTap_ < pause) return true;
     bool video = false;
     return !Choice(video).empty();
@@ -84,7 +90,7 @@ bool ShopStrategy::Wants(const BotContext& ctx) {
 
 void ShopStrategy::Play(BotContext& ctx) {
     Finger& finger = ctx.finger;
-    if (finger.held() || PopUpOpen() || ctx.frame - lastTap_ < pause) return;
+    if (finger.held() || PopUpOpen() || VideoShown() || ctx.frame - lastTap_ < pause) return;
     bool video = false;
     const std::string name = Choice(video);
     if (name.empty()) return;

@@ -571,11 +571,9 @@ void CoinManager::EnableEarningPanel() {
 void CoinManager::SkillButtonClicked() {
     lastPressed = Element(skillButtons, 0);
     if (onSkillButton) {
-        // The training step pays the skill controller's price out of this balance: the record
-        // gets its purchase line from what the step took.
-        const IdleCurrency before = mainCoins;
+        // The training step pays the skill controller's price out of this balance and records
+        // the purchase itself.
         onSkillButton();
-        if (mainCoins < before) TracePurchase("skill", before - mainCoins, mainCoins, false);
     } else {
         DisableMessageForSkin("Defeat first enemy!!");
     }

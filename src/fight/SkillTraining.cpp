@@ -112,7 +112,7 @@ void SkillManager::UpgradeSkillsClicked() {
 void SkillManager::UpgradeSkillsClicked_RewardVideoDone() {
     if (currentSkillUpgradeNum >= totalCounterForCurrentSkill) return;
     TrainingStep(false);
-    // The paid step's purchase line comes from the shop's button; a watched video's comes here.
+    // A paid step records its purchase in the step; a watched video's comes here.
     if (CoinManager* shop = Shop(coinManager))
         TracePurchase("skill", MyCurrency::IdleCurrency{}, shop->mainCoins, true);
 }
@@ -193,6 +193,8 @@ void SkillManager::TrainingStep(bool paid) {
         shop->mainCoins -= price;
         shop->UpdateCoins();
         Constant::Set_MainCoins(shop->mainCoins);
+        // Recorded from the price: next to a huge balance the subtraction may not show at all.
+        TracePurchase("skill", price, shop->mainCoins, false);
         if (EffectManager* fx = EffectManager::instance) fx->PlayParticleOnly(2);
     }
 

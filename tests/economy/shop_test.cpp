@@ -406,24 +406,11 @@ TEST_F(ShopTest, PricesSavedWithFloatNoiseStillLoadToTheSameAmount) {
     EXPECT_EQ(p[0]["price"], "0.325000002980232#3");
 }
 
-TEST_F(ShopTest, ATrainingStepPaidFromTheBalanceIsAPurchase) {
+TEST_F(ShopTest, TheSkillButtonWithoutATrainingOnlyTellsToDefeatTheFirstRobot) {
     CoinManager& shop = Shop(3, "0.1#4");
-    shop.SkillButtonClicked();  // no skill controller: only the message
+    shop.SkillButtonClicked();
     EXPECT_EQ(shop.lastMessage, "Defeat first enemy!!");
-    int steps = 0;
-    shop.onSkillButton = [&shop, &steps] {
-        shop.mainCoins -= IdleCurrency(150);
-        ++steps;
-    };
-    shop.SkillButtonClicked();
-    shop.onSkillButton = [&steps] { ++steps; };  // refused: nothing paid
-    shop.SkillButtonClicked();
-    EXPECT_EQ(steps, 2);
-    const auto p = Purchases();
-    ASSERT_EQ(p.size(), 1u);
-    EXPECT_EQ(p[0]["kind"], "skill");
-    EXPECT_EQ(p[0]["price"], Saved(IdleCurrency(150)));
-    EXPECT_EQ(p[0]["balance"], Saved(shop.mainCoins));
+    EXPECT_TRUE(Purchases().empty());
 }
 
 }  // namespace

@@ -196,11 +196,20 @@ TEST_F(SkillTrainingTest, TheLastSkillMaxesOut) {
 
 // The shop's skill button in the real game scene trains the skill and pays for it.
 TEST(SkillTrainingInTheGame, TheShopsSkillButtonTrainsOnceTheFirstRobotIsBeaten) {
-    for (const int robot : {0, 1}) {
-        testing_support::GameLevel level(3, [robot] {
+    struct Case {
+        int robot;
+        IdleCurrency balance;
+    };
+    // The last: a balance so large that the price does not change it, as after a long game;
+    // the step is still a purchase.
+    for (const Case& c : {Case{0, IdleCurrency(100000)}, Case{1, IdleCurrency(100000)},
+                          Case{1, IdleCurrency(0.35, 111)}}) {
+        const int robot = c.robot;
+        SCOPED_TRACE(MyCurrency::IdleCurrencyExtension::GetStringForSave(c.balance));
+        testing_support::GameLevel level(3, [c] {
             Constant::Set_FirstTime(0);
-            Constant::Set_CurrentPlayerId(robot);
-            Constant::Set_MainCoins(IdleCurrency(100000));
+            Constant::Set_CurrentPlayerId(c.robot);
+            Constant::Set_MainCoins(c.balance);
         });
         CoinManager& shop = *CoinManager::instance;
         SkillManager& skills = *SkillManager::instance;
@@ -221,6 +230,9 @@ TEST(SkillTrainingInTheGame, TheShopsSkillButtonTrainsOnceTheFirstRobotIsBeaten)
         const auto purchases = level.Events("purchase");
         ASSERT_EQ(purchases.size(), 1u);
         EXPECT_EQ(purchases[0]["kind"], "skill");
+        EXPECT_EQ(purchases[0]["price"],
+                  MyCurrency::IdleCurrencyExtension::GetStringForSave(price));
+        EXPECT_EQ(purchases[0]["balance"], Constant::Get_MainCoins());
         // The training pop-up opens a quarter second later with the bar at 25 %.
         level.Frames(10);
         EXPECT_TRUE(shop.upgradeSkill_Panel_WithoutUnlock->activeInHierarchy());

@@ -27,8 +27,9 @@ using nlohmann::json;
 using testing_support::RunMarrow;
 
 // Past the path's end with three encounters, and short of a next level: without skills the end
-// fight is a single strike, and the level after it starts some 100 frames later.
-constexpr long kFrames = 1450;
+// fight is a single strike, and the level after it starts some 60 frames later (the bot watches
+// the shop's video first).
+constexpr long kFrames = 1760;
 // The balance the runs start from (100 coins).
 constexpr const char* kStartCoins = "0.1#3";
 constexpr const char* kRobot3 =
