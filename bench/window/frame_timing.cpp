@@ -7,7 +7,9 @@
 //                                   level of the game played by the bot from the start screen
 //                                   on (a fresh save, in memory), or an environment's name,
 //                                   ridden from start to end at running speed; MARROW_MSAA=n
-//                                   asks for n samples even on a software renderer)
+//                                   asks for n samples even on a software renderer;
+//                                   MARROW_FIXED_STEP=1 steps the game 1/30 s a frame;
+//                                   MARROW_FRAME_LOG=file writes each frame's times there)
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -74,7 +76,12 @@ int main(int argc, char** argv) {
         backend.msaaSamples = std::atoi(msaa);
         backend.msaaOnSoftwareRenderer = true;
     }
-    if (!backend.Init({})) {
+    // MARROW_FIXED_STEP=1: every frame covers 1/30 s of game time whatever the wall clock did,
+    // so two builds (or a run under a profiler) draw the same frames.
+    const char* fixed = std::getenv("MARROW_FIXED_STEP");
+    engine::BackendSettings settings;
+    settings.fixedStep = fixed != nullptr && std::atoi(fixed) != 0;
+    if (!backend.Init(settings)) {
         std::fprintf(stderr, "frame-timing: no OpenGL 3.3 window here (is DISPLAY set?)\n");
         return 1;
     }
@@ -86,6 +93,15 @@ int main(int argc, char** argv) {
     if (t.empty()) {
         std::fprintf(stderr, "frame-timing: no frames were timed\n");
         return 1;
+    }
+    // MARROW_FRAME_LOG=file: one line per timed frame (index, total, drawing, swap in ms).
+    if (const char* log = std::getenv("MARROW_FRAME_LOG")) {
+        if (std::FILE* f = std::fopen(log, "w")) {
+            for (std::size_t i = 0; i < t.size(); ++i)
+                std::fprintf(f, "%zu %.3f %.3f %.3f\n", i + 5, static_cast<double>(t[i].total),
+                             static_cast<double>(t[i].draw), static_cast<double>(t[i].swap));
+            std::fclose(f);
+        }
     }
     auto stats = [&](auto field) {
         std::vector<float> v;

@@ -73,8 +73,11 @@ bool TrackContext::ClearOfTrack(const Vec3& p, float clearance) const {
 }
 
 void TrackContext::FlushChunks(const std::string& prefix) {
-    for (std::size_t i = 0; i < chunks_.size(); ++i)
-        BatchObject(prefix + std::to_string(i), &decor, chunks_[i]);
+    MeshBatch all;
+    for (MeshBatch& c : chunks_) all.Append(c);
+    std::vector<MeshBatch> cells = all.SplitByCell(kDecorCellSize);
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        BatchObject(prefix + std::to_string(i), &decor, cells[i]);
 }
 
 // ---- decoration pieces --------------------------------------------------------------------------

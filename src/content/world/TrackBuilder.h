@@ -19,6 +19,8 @@ namespace content::world {
 
 inline constexpr float kTrackHalfWidth = 9.0f;
 inline constexpr float kChunkLength = 60.0f;
+// The side of the square cells the decoration is merged in (one draw each, culled by view).
+inline constexpr float kDecorCellSize = 40.0f;
 // Floor laid behind the path's start, so the start screen shows track behind the runner.
 inline constexpr float kStartApron = 36.0f;
 
@@ -82,11 +84,11 @@ class TrackContext {
     // World point at a distance, `lateral` to the right of the centre line, `y` up.
     engine::Vec3 At(float distance, float lateral = 0.0f, float y = 0.0f) const;
     engine::Quat RotationAt(float distance) const;  // yaw only
-    // The merged static batch of the chunk holding this distance.
+    // The static batch for decoration at this distance (merged by cell when flushed).
     MeshBatch& Chunk(float distance);
     // True when the point keeps at least `clearance` from the track's centre line.
     bool ClearOfTrack(const engine::Vec3& p, float clearance) const;
-    // Merges all chunks into objects under the decoration root.
+    // Merges the chunks into objects under the decoration root, one per decoration cell.
     void FlushChunks(const std::string& prefix);
 
   private:

@@ -1,5 +1,6 @@
 #include "content/world/WorldKit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <map>
@@ -105,7 +106,13 @@ Mat4 TRS(const Vec3& position, const Quat& rotation, const Vec3& scale) {
     return glm::scale(m, scale);
 }
 
+void MeshBatch::BeginPiece() {
+    pieces_.push_back({static_cast<std::uint32_t>(mesh_.positions.size()),
+                       static_cast<std::uint32_t>(mesh_.indices.size())});
+}
+
 void MeshBatch::Add(const Mesh& mesh, const Mat4& transform, Color color) {
+    BeginPiece();
     const auto base = static_cast<std::uint32_t>(mesh_.positions.size());
     const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(transform));
     const bool mirrored = glm::determinant(glm::mat3(transform)) < 0.0f;
@@ -136,6 +143,7 @@ void MeshBatch::AddBox(const Vec3& centre, const Vec3& size, Color color, const 
 
 void MeshBatch::AddTopQuad(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d,
                            Color color) {
+    BeginPiece();
     const auto base = static_cast<std::uint32_t>(mesh_.positions.size());
     for (const Vec3& p : {a, b, c, d}) {
         mesh_.positions.push_back(p);
@@ -145,10 +153,64 @@ void MeshBatch::AddTopQuad(const Vec3& a, const Vec3& b, const Vec3& c, const Ve
     mesh_.indices.insert(mesh_.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 
+void MeshBatch::Append(MeshBatch& other) {
+    const auto vertexBase = static_cast<std::uint32_t>(mesh_.positions.size());
+    const auto indexBase = static_cast<std::uint32_t>(mesh_.indices.size());
+    for (const Piece& p : other.pieces_)
+        pieces_.push_back({p.firstVertex + vertexBase, p.firstIndex + indexBase});
+    Mesh& o = other.mesh_;
+    mesh_.positions.insert(mesh_.positions.end(), o.positions.begin(), o.positions.end());
+    mesh_.normals.insert(mesh_.normals.end(), o.normals.begin(), o.normals.end());
+    mesh_.colors.insert(mesh_.colors.end(), o.colors.begin(), o.colors.end());
+    for (std::uint32_t i : o.indices) mesh_.indices.push_back(i + vertexBase);
+    other.mesh_ = Mesh{};
+    other.pieces_.clear();
+}
+
+std::vector<MeshBatch> MeshBatch::SplitByCell(float cellSize) {
+    const float size = std::max(cellSize, 1e-3f);
+    std::map<std::pair<int, int>, MeshBatch> cells;
+    const auto vertexEnd = static_cast<std::uint32_t>(mesh_.positions.size());
+    const auto indexEnd = static_cast<std::uint32_t>(mesh_.indices.size());
+    for (std::size_t k = 0; k < pieces_.size(); ++k) {
+        const Piece& p = pieces_[k];
+        const bool last = k + 1 == pieces_.size();
+        const std::uint32_t v1 = last ? vertexEnd : pieces_[k + 1].firstVertex;
+        const std::uint32_t i1 = last ? indexEnd : pieces_[k + 1].firstIndex;
+        if (v1 == p.firstVertex) continue;
+        Vec3 lo = mesh_.positions[p.firstVertex], hi = lo;
+        for (std::uint32_t v = p.firstVertex; v < v1; ++v) {
+            lo = glm::min(lo, mesh_.positions[v]);
+            hi = glm::max(hi, mesh_.positions[v]);
+        }
+        const Vec3 centre = 0.5f * (lo + hi);
+        MeshBatch& cell = cells[{static_cast<int>(std::floor(centre.x / size)),
+                                 static_cast<int>(std::floor(centre.z / size))}];
+        cell.BeginPiece();
+        Mesh& out = cell.mesh_;
+        const auto base = static_cast<std::uint32_t>(out.positions.size());
+        out.positions.insert(out.positions.end(), mesh_.positions.begin() + p.firstVertex,
+                             mesh_.positions.begin() + v1);
+        out.normals.insert(out.normals.end(), mesh_.normals.begin() + p.firstVertex,
+                           mesh_.normals.begin() + v1);
+        out.colors.insert(out.colors.end(), mesh_.colors.begin() + p.firstVertex,
+                          mesh_.colors.begin() + v1);
+        for (std::uint32_t i = p.firstIndex; i < i1; ++i)
+            out.indices.push_back(mesh_.indices[i] - p.firstVertex + base);
+    }
+    mesh_ = Mesh{};
+    pieces_.clear();
+    std::vector<MeshBatch> result;
+    result.reserve(cells.size());
+    for (auto& [key, cell] : cells) result.push_back(std::move(cell));
+    return result;
+}
+
 std::shared_ptr<Mesh> MeshBatch::Build(std::string name) {
     auto m = std::make_shared<Mesh>(std::move(mesh_));
     m->name = std::move(name);
     mesh_ = Mesh{};
+    pieces_.clear();
     return m;
 }
 

@@ -50,11 +50,25 @@ class MeshBatch {
                     const engine::Vec3& d, engine::Color color);
     bool empty() const { return mesh_.indices.empty(); }
     std::size_t vertexCount() const { return mesh_.positions.size(); }
+    // Moves every piece of `other` to the end of this batch; `other` is empty afterwards.
+    void Append(MeshBatch& other);
+    // Splits the batch by the square cell of side `cellSize` on XZ that holds each piece's
+    // centre (a piece, one Add call, stays whole), cells in a fixed order; the batch is empty
+    // afterwards. One draw per chunk of a long track holds much that the view never sees:
+    // smaller batches let the renderer's view culling drop it.
+    std::vector<MeshBatch> SplitByCell(float cellSize);
     // The merged mesh; the batch is empty again afterwards.
     std::shared_ptr<engine::Mesh> Build(std::string name);
 
   private:
+    // Where each piece starts in the arrays (its vertices and indices run to the next one's).
+    struct Piece {
+        std::uint32_t firstVertex, firstIndex;
+    };
+    void BeginPiece();
+
     engine::Mesh mesh_;
+    std::vector<Piece> pieces_;
 };
 
 // An object drawing `mesh` with `material` at a local placement.

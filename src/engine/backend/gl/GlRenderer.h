@@ -79,6 +79,7 @@ class GlRenderer {
         bool mirrored;
         float depth;      // of the centre along the view, for blended instances
         float nearDepth;  // of the bounding sphere's near side, for opaque ordering
+        float radius;     // of the bounding sphere in the world
         std::size_t instance;
     };
     struct Run {

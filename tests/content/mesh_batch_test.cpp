@@ -1,0 +1,86 @@
+// The decoration batch split into cells: every triangle kept with its own corners and colours,
+// each piece whole in the cell of its centre, and appending keeps the pieces apart.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "content/world/WorldKit.h"
+#include "engine/render/Mesh.h"
+
+namespace {
+
+using engine::Color;
+using engine::Vec3;
+namespace world = content::world;
+
+// A triangle as its corner positions and colours, comparable across meshes.
+using Corner = std::tuple<float, float, float, float, float, float>;
+using Triangle = std::array<Corner, 3>;
+
+std::vector<Triangle> Triangles(const engine::Mesh& m) {
+    std::vector<Triangle> out;
+    for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+        Triangle t;
+        for (std::size_t k = 0; k < 3; ++k) {
+            const std::uint32_t v = m.indices[i + k];
+            const Vec3& p = m.positions[v];
+            const Color& c = m.colors[v];
+            t[k] = {p.x, p.y, p.z, c.r, c.g, c.b};
+        }
+        out.push_back(t);
+    }
+    return out;
+}
+
+// Two boxes in one cell, one straddling a cell edge (its centre decides), a quad far away; in
+// two batches appended into one, as the track's chunks are.
+world::MeshBatch Scene() {
+    world::MeshBatch first, second, all;
+    first.AddBox({5, 0, 5}, {2, 2, 2}, Color::Hex(0xff0000));
+    first.AddBox({12, 1, 8}, {1, 1, 1}, Color::Hex(0x00ff00));
+    second.AddBox({19, 0, 5}, {4, 1, 1}, Color::Hex(0x0000ff));  // x 17..21, centre in cell 0
+    second.AddTopQuad({-30, 0, 60}, {-30, 0, 62}, {-28, 0, 62}, {-28, 0, 60}, Color::Hex(0xffff00));
+    all.Append(first);
+    all.Append(second);
+    EXPECT_TRUE(first.empty());
+    EXPECT_TRUE(second.empty());
+    return all;
+}
+
+std::vector<Triangle> Sorted(std::vector<Triangle> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+TEST(MeshBatchSplit, KeepsEveryTriangleAndPutsEachPieceWholeInTheCellOfItsCentre) {
+    world::MeshBatch whole = Scene();
+    const std::vector<Triangle> before = Triangles(*whole.Build("whole"));
+    ASSERT_EQ(before.size(), 3u * 12 + 2);
+
+    world::MeshBatch split = Scene();
+    std::vector<world::MeshBatch> cells = split.SplitByCell(20.0f);
+    EXPECT_TRUE(split.empty());
+    std::vector<Triangle> after;
+    std::vector<std::size_t> perCell;
+    for (world::MeshBatch& c : cells) {
+        const auto mesh = c.Build("cell");
+        EXPECT_EQ(mesh->Validate(), "");
+        const std::vector<Triangle> t = Triangles(*mesh);
+        perCell.push_back(t.size());
+        after.insert(after.end(), t.begin(), t.end());
+    }
+    // Cell (-2, 3) holds the quad; cell (0, 0) the three boxes.
+    EXPECT_EQ(perCell, (std::vector<std::size_t>{2, 36}));
+    EXPECT_EQ(Sorted(after), Sorted(before));
+}
+
+TEST(MeshBatchSplit, EmptyBatchGivesNoCells) {
+    world::MeshBatch b;
+    EXPECT_TRUE(b.SplitByCell(40.0f).empty());
+}
+
+}  // namespace
