@@ -484,30 +484,35 @@ GlRenderer::GpuTarget* GlRenderer::Target(const std::shared_ptr<RenderTexture>& 
     }
     if (t.version == texture->version()) {
         if (t.failed) return nullptr;
-        if (t.fbo != 0) return &t;
+        if (t.buffers[0].fbo != 0) return &t;
     }
     t.failed = false;
+    t.drawnAt = {0, 0};  // new storage holds no picture yet
     const GLsizei w = texture->width(), h = texture->height();
-    if (t.fbo == 0) {
-        glGenFramebuffers(1, &t.fbo);
-        glGenTextures(1, &t.color);
-        glGenRenderbuffers(1, &t.depth);
+    GLenum status = GL_FRAMEBUFFER_COMPLETE;
+    for (GpuTarget::Buffer& b : t.buffers) {
+        if (b.fbo == 0) {
+            glGenFramebuffers(1, &b.fbo);
+            glGenTextures(1, &b.color);
+            glGenRenderbuffers(1, &b.depth);
+        }
+        glBindTexture(GL_TEXTURE_2D, b.color);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glBindRenderbuffer(GL_RENDERBUFFER, b.depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, b.fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, b.color, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, b.depth);
+        const GLenum st = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+        if (st != GL_FRAMEBUFFER_COMPLETE) status = st;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
-    glBindTexture(GL_TEXTURE_2D, t.color);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
-    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
-    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     t.version = texture->version();
     if (status != GL_FRAMEBUFFER_COMPLETE) {
         // Logged once; the camera draws nothing until the texture changes size.
@@ -523,16 +528,28 @@ GlRenderer::GpuTarget* GlRenderer::Target(const std::shared_ptr<RenderTexture>& 
 }
 
 void GlRenderer::FreeTarget(GpuTarget& t) {
-    if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
-    if (t.color) glDeleteTextures(1, &t.color);
-    if (t.depth) glDeleteRenderbuffers(1, &t.depth);
-    t.fbo = t.color = t.depth = 0;
+    for (GpuTarget::Buffer& b : t.buffers) {
+        if (b.fbo) glDeleteFramebuffers(1, &b.fbo);
+        if (b.color) glDeleteTextures(1, &b.color);
+        if (b.depth) glDeleteRenderbuffers(1, &b.depth);
+        b = GpuTarget::Buffer{};
+    }
+    t.drawnAt = {0, 0};
 }
 
 GLuint GlRenderer::TextureOf(const RenderTexture& texture) const {
     const auto it = targets_.find(&texture);
     if (it == targets_.end() || it->second.owner.lock().get() != &texture) return 0;
-    return it->second.color;
+    const GpuTarget& t = it->second;
+    const int last = t.drawnAt[0] >= t.drawnAt[1] ? 0 : 1;
+    if (t.drawnAt[last] == 0) return 0;
+    // The picture of the frame before, while the camera draws every frame: showing it never
+    // waits for this frame's drawing (a software renderer would finish that first). Else the
+    // picture just drawn, never one left from an earlier showing.
+    const int before = 1 - last;
+    if (t.drawnAt[before] != 0 && t.drawnAt[before] + 1 == t.drawnAt[last])
+        return t.buffers[static_cast<std::size_t>(before)].color;
+    return t.buffers[static_cast<std::size_t>(last)].color;
 }
 
 void GlRenderer::PurgeMeshes() {
@@ -579,6 +596,7 @@ void GlRenderer::BindInstanceAttributes(std::size_t first) {
 void GlRenderer::Render(World& /*world*/, int width, int height) {
     stats_ = {};
     if (!ready_) return;
+    ++frame_;
     glViewport(0, 0, width, height);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -586,7 +604,7 @@ void GlRenderer::Render(World& /*world*/, int width, int height) {
     glCullFace(GL_BACK);
 
     const std::vector<Camera*> cams = Camera::allCameras();
-    // Pictures first, so that the UI of this frame shows what the cameras see this frame.
+    // Pictures first, so that the UI of this frame has one to show (see TextureOf).
     bool onScreen = false;
     for (const Camera* cam : cams) {
         if (!cam->targetTexture) {
@@ -595,7 +613,12 @@ void GlRenderer::Render(World& /*world*/, int width, int height) {
         }
         GpuTarget* target = Target(cam->targetTexture);
         if (!target) continue;
-        glBindFramebuffer(GL_FRAMEBUFFER, target->fbo);
+        // Into the buffer holding the older picture (a second camera on the same texture in
+        // this frame draws over the first's, as one buffer did).
+        std::size_t into = target->drawnAt[0] <= target->drawnAt[1] ? 0 : 1;
+        if (target->drawnAt[1 - into] == frame_) into = 1 - into;
+        target->drawnAt[into] = frame_;
+        glBindFramebuffer(GL_FRAMEBUFFER, target->buffers[into].fbo);
         glViewport(0, 0, cam->targetTexture->width(), cam->targetTexture->height());
         DrawCamera(*cam, true, cam->targetTexture->width(), cam->targetTexture->height());
         glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -10,6 +10,7 @@
 // while the mesh lives.
 #include <epoxy/gl.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -54,8 +55,9 @@ class GlRenderer {
     // current framebuffer of this size.
     void Render(World& world, int width, int height);
     const RenderStats& stats() const { return stats_; }
-    // The colour texture holding what a camera last drew into this render texture; 0 before
-    // any camera did. Rows run bottom-up, as GL draws them.
+    // The colour texture of what a camera drew into this render texture: the frame before's
+    // picture while the camera draws every frame, else the last one; 0 before any camera did.
+    // Rows run bottom-up, as GL draws them.
     GLuint TextureOf(const RenderTexture& texture) const;
 
   private:
@@ -115,10 +117,14 @@ class GlRenderer {
         float depth;
     };
 
-    // The framebuffer of a render texture, made or resized as needed; null when the driver
-    // refuses one.
+    // The two framebuffers of a render texture (drawn in turn, see TextureOf), made or resized
+    // as needed; null when the driver refuses them.
     struct GpuTarget {
-        GLuint fbo = 0, color = 0, depth = 0;
+        struct Buffer {
+            GLuint fbo = 0, color = 0, depth = 0;
+        };
+        std::array<Buffer, 2> buffers;
+        std::array<std::uint64_t, 2> drawnAt{0, 0};  // frame_ of each buffer's picture, 0 none
         std::uint64_t version = 0;
         std::weak_ptr<RenderTexture> owner;
         bool failed = false;
@@ -152,6 +158,7 @@ class GlRenderer {
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::unordered_map<const RenderTexture*, GpuTarget> targets_;
     long framesSincePurge_ = 0;
+    std::uint64_t frame_ = 0;  // Render calls so far
     TextAtlas* font_ = nullptr;
     bool fontTried_ = false;
     TextAtlas* iconFont_ = nullptr;
