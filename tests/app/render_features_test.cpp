@@ -156,6 +156,31 @@ TEST_F(RenderFeatures, ASecondCamerasPictureShowsInsideAUiRectangleInDrawOrder) 
     EXPECT_GT(backend.renderer().TextureOf(*gallery.targetTexture), 0u);
 }
 
+TEST_F(RenderFeatures, AViewShownAgainShowsItsNewPictureNotOneLeftFromBefore) {
+    SolidCamera("GameCamera", {0, 0, 0}, Color{0.1f, 0.2f, 0.9f, 1.0f}, ~(1u << 8));
+    GameObject& robot = Cube("Robot", {100, 0, 10}, 3.0f, Color{0.9f, 0.1f, 0.1f, 1.0f}, 8);
+    Camera& gallery = SolidCamera("GalleryCamera", {100, 0, 0}, Color::Black(), 1u << 8);
+    GameObject& canvas = ui::CreateUiObject("Canvas", nullptr);
+    canvas.AddComponent<ui::Canvas>();
+    GameObject& viewGo = ui::CreateUiObject("EnemyView", &canvas.transform());
+    ui::RectOf(viewGo).sizeDelta = {600, 600};
+    viewGo.AddComponent<ui::CameraView>().camera = &gallery;
+    const auto centre = [&](const Frame& f) {
+        return f.At(ui::RectOf(viewGo).screenRect().center().x,
+                    ui::RectOf(viewGo).screenRect().center().y);
+    };
+    EXPECT_TRUE(centre(Frame(eng, backend, 3)).Red()) << "drawn every frame";
+
+    // Off for a while; the robot changes colour; on again: the first frame shows the new
+    // picture (both buffers hold red ones from before).
+    gallery.gameObject().SetActive(false);
+    { const Frame away(eng, backend, 2); }
+    robot.GetComponent<MeshRenderer>()->sharedMaterial = Flat(Color{0.1f, 0.9f, 0.1f, 1.0f});
+    gallery.gameObject().SetActive(true);
+    EXPECT_TRUE(centre(Frame(eng, backend, 0)).Green());
+    EXPECT_TRUE(centre(Frame(eng, backend, 2)).Green()) << "and every frame after";
+}
+
 TEST_F(RenderFeatures, SpritesFaceTheCameraAreCutToTheirShapeAndHideBehindSolids) {
     SolidCamera("GameCamera", {0, 0, 0}, Color{0.1f, 0.2f, 0.9f, 1.0f}, ~0u);
     auto disc = std::make_shared<ui::Sprite>();
