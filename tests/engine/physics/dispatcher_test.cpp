@@ -104,6 +104,19 @@ bool SameBits(const btTransform& a, const btTransform& b) {
     return std::memcmp(&x, &y, sizeof x) == 0;
 }
 
+// Every body of the two worlds in the same place, bit for bit, and in the same activation state.
+template <class A, class B>
+::testing::AssertionResult SameBodies(const A& ours, const B& reference) {
+    for (std::size_t i = 0; i < ours.bodies.size(); ++i) {
+        if (!SameBits(ours.bodies[i]->getWorldTransform(),
+                      reference.bodies[i]->getWorldTransform()))
+            return ::testing::AssertionFailure() << "body " << i << " is elsewhere";
+        if (ours.bodies[i]->getActivationState() != reference.bodies[i]->getActivationState())
+            return ::testing::AssertionFailure() << "body " << i << " differs in activation";
+    }
+    return ::testing::AssertionSuccess();
+}
+
 TEST(PhysicsDispatcher, LeavingOutRestingPairsChangesNothingBulletComputes) {
     BulletWorld<btCollisionDispatcher> reference;
     BulletWorld<engine::physics_bullet::Dispatcher> ours;
@@ -119,14 +132,7 @@ TEST(PhysicsDispatcher, LeavingOutRestingPairsChangesNothingBulletComputes) {
                       reference.dispatcher.getManifoldByIndexInternal(m)->getNumContacts())
                 << "step " << step << " manifold " << m;
         }
-        for (std::size_t i = 0; i < ours.bodies.size(); ++i) {
-            ASSERT_TRUE(SameBits(ours.bodies[i]->getWorldTransform(),
-                                 reference.bodies[i]->getWorldTransform()))
-                << "step " << step << " body " << i;
-            ASSERT_EQ(ours.bodies[i]->getActivationState(),
-                      reference.bodies[i]->getActivationState())
-                << "step " << step << " body " << i;
-        }
+        ASSERT_TRUE(SameBodies(ours, reference)) << "step " << step;
     }
     // The walls and the ground rest against each other all along: the shortcut was taken.
     EXPECT_GT(restingSeen, 240 * 20);
@@ -164,14 +170,7 @@ TEST(PhysicsDispatcher, ACollisionOnlyStepWhileEveryBodySleepsChangesNothingBull
                     << "step " << step << " manifold " << m;
             }
         }
-        for (std::size_t i = 0; i < ours.bodies.size(); ++i) {
-            ASSERT_TRUE(SameBits(ours.bodies[i]->getWorldTransform(),
-                                 reference.bodies[i]->getWorldTransform()))
-                << "step " << step << " body " << i;
-            ASSERT_EQ(ours.bodies[i]->getActivationState(),
-                      reference.bodies[i]->getActivationState())
-                << "step " << step << " body " << i;
-        }
+        ASSERT_TRUE(SameBodies(ours, reference)) << "step " << step;
     }
     // Asleep before the kick, awake after it until the stack settled again.
     EXPECT_GT(shortcuts, 140);
