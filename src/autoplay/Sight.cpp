@@ -103,22 +103,23 @@ std::optional<engine::ui::Rect> FindShownRect(std::string_view name) {
     return best->GetComponent<engine::ui::RectTransform>()->screenRect();
 }
 
-}  // namespace
-
-FrameView::FrameView() {
+// Nothing read is kept from one view to the next.
+void Reset(bool open) {
     View& v = TheView();
-    v.open = true;
+    v.open = open;
     v.haveReached = false;
     v.reached.clear();
     v.shown.clear();
 }
 
+}  // namespace
+
+FrameView::FrameView() {
+    Reset(true);
+}
+
 FrameView::~FrameView() {
-    View& v = TheView();
-    v.open = false;
-    v.haveReached = false;
-    v.reached.clear();
-    v.shown.clear();
+    Reset(false);
 }
 
 Vec2 ScreenSize() {

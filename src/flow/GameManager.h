@@ -217,6 +217,8 @@ class GameManager : public engine::Component {
     // The rows as the level record writes them: [{"index", "kind", "gates": [{"lane", "sign",
     // "part", "skill"}]}], in track order.
     nlohmann::ordered_json RowsRecord() const;
+    // The record's "layout" line: the rows as they are now, after they were laid out again.
+    void WriteLayoutRecord() const;
 
     // ---- golden bones (track/GoldBones.cpp) --------------------------------------------------
     void GoldBoneCalculation();
@@ -234,8 +236,6 @@ class GameManager : public engine::Component {
     // ---- the level record (flow/LevelRecord.cpp) ---------------------------------------------
     // "level_start": once the level is built and its rows are laid out.
     void WriteLevelStartRecord() const;
-    // "layout": the rows as they are now, after they were laid out again mid-level.
-    void WriteLayoutRecord() const;
     // "level_complete"; `levelSeconds` is the time since this level's recorded start, if any.
     void WriteLevelCompleteRecord(const double* levelSeconds) const;
 

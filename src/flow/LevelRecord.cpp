@@ -84,13 +84,6 @@ void GameManager::WriteLevelStartRecord() const {
     GameTrace::Write("level_start", f);
 }
 
-void GameManager::WriteLayoutRecord() const {
-    if (!GameTrace::Enabled()) return;
-    ordered_json f;
-    f["rows"] = RowsRecord();
-    GameTrace::Write("layout", f);
-}
-
 void GameManager::WriteLevelCompleteRecord(const double* levelSeconds) const {
     if (!GameTrace::Enabled()) return;
     ordered_json f;

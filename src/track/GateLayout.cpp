@@ -250,3 +250,7 @@ void GameManager::OrgansGeneration(
 nlohmann::ordered_json GameManager::RowsRecord() const {
     return GateRecord::RowsJson();
 }
+
+void GameManager::WriteLayoutRecord() const {
+    GateRecord::TraceLayout();
+}
