@@ -915,6 +915,25 @@ void physics_bullet::Dispatcher::dispatchAllCollisionPairs(btOverlappingPairCach
     NoteAwake(pairs);
 }
 
+void physics_bullet::DynamicsWorld::updateAabbs() {
+    if (getForceUpdateAllAabbs()) {
+        btDiscreteDynamicsWorld::updateAabbs();
+        return;
+    }
+    due_.resize(0);
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        if (m_nonStaticRigidBodies[i]->isActive()) due_.push_back(m_nonStaticRigidBodies[i]);
+    }
+    // The body list drifts from the object list as bodies come and go; boxes are updated in the
+    // object list's order, which is the order the broadphase saw them in before.
+    if (due_.size() > 1) {
+        due_.quickSort([](const btCollisionObject* a, const btCollisionObject* b) {
+            return a->getWorldArrayIndex() < b->getWorldArrayIndex();
+        });
+    }
+    for (int i = 0; i < due_.size(); ++i) updateSingleAabb(due_[i]);
+}
+
 bool physics_bullet::StepWorld(btDiscreteDynamicsWorld& world, btScalar dt, bool allowShortcut) {
     bool awake = !allowShortcut;
     const btAlignedObjectArray<btRigidBody*>& bodies = world.getNonStaticRigidBodies();

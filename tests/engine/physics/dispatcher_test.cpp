@@ -10,13 +10,13 @@
 
 namespace {
 
-template <class DispatcherType>
+template <class DispatcherType, class WorldType = btDiscreteDynamicsWorld>
 struct BulletWorld {
     btDefaultCollisionConfiguration configuration;
     DispatcherType dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    WorldType world{&dispatcher, &broadphase, &solver, &configuration};
     btBoxShape box{btVector3(0.5f, 0.5f, 0.5f)};
     btBoxShape slab{btVector3(0.5f, 4.0f, 5.0f)};
     btBoxShape ground{btVector3(50.0f, 0.5f, 50.0f)};
@@ -175,6 +175,42 @@ TEST(PhysicsDispatcher, ACollisionOnlyStepWhileEveryBodySleepsChangesNothingBull
     // Asleep before the kick, awake after it until the stack settled again.
     EXPECT_GT(shortcuts, 140);
     EXPECT_LT(shortcuts, 300 - 20);
+}
+
+// The world leaves the boxes of objects that are not bodies to their owner, who sets them when
+// it moves them; with every body falling, waking and settling, nothing else may differ.
+TEST(PhysicsDispatcher, BoxesSetByTheOwnerChangeNothingBulletComputes) {
+    BulletWorld<engine::physics_bullet::Dispatcher> reference;
+    BulletWorld<engine::physics_bullet::Dispatcher, engine::physics_bullet::DynamicsWorld> ours;
+    btCollisionObject& refMover = AddMover(reference);
+    btCollisionObject& ourMover = AddMover(ours);
+    for (int step = 0; step < 300; ++step) {
+        const float z = -3.0f + 0.05f * static_cast<float>(step);
+        Move(reference.world, refMover, z);
+        Move(ours.world, ourMover, z);
+        engine::physics_bullet::StepWorld(reference.world, 0.02f);
+        engine::physics_bullet::StepWorld(ours.world, 0.02f);
+        ASSERT_EQ(ours.dispatcher.getNumManifolds(), reference.dispatcher.getNumManifolds())
+            << "step " << step;
+        for (int m = 0; m < ours.dispatcher.getNumManifolds(); ++m) {
+            const btPersistentManifold* a = ours.dispatcher.getManifoldByIndexInternal(m);
+            const btPersistentManifold* b = reference.dispatcher.getManifoldByIndexInternal(m);
+            ASSERT_EQ(a->getNumContacts(), b->getNumContacts()) << "step " << step;
+            for (int j = 0; j < a->getNumContacts(); ++j) {
+                ASSERT_EQ(a->getContactPoint(j).getDistance(), b->getContactPoint(j).getDistance())
+                    << "step " << step << " manifold " << m;
+            }
+        }
+        ASSERT_TRUE(SameBodies(ours, reference)) << "step " << step;
+        // Bodies' boxes follow them as Bullet's own pass would keep them.
+        for (std::size_t i = 0; i < ours.bodies.size(); ++i) {
+            const btBroadphaseProxy* a = ours.bodies[i]->getBroadphaseHandle();
+            const btBroadphaseProxy* b = reference.bodies[i]->getBroadphaseHandle();
+            ASSERT_TRUE(a->m_aabbMin == b->m_aabbMin && a->m_aabbMax == b->m_aabbMax)
+                << "step " << step << " body " << i;
+        }
+    }
+    EXPECT_GT(ours.bodies[0]->getWorldTransform().getOrigin().y(), 0.4f);
 }
 
 }  // namespace

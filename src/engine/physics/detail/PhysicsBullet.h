@@ -205,6 +205,19 @@ class Dispatcher final : public btCollisionDispatcher {
 // that shortcut. `allowShortcut` false always takes Bullet's whole step (tests compare the two).
 bool StepWorld(btDiscreteDynamicsWorld& world, btScalar dt, bool allowShortcut = true);
 
+// Bullet's world without its pass over the boxes of every active object at the start of collision
+// detection. Objects that are not rigid bodies are the owner's to keep up to date (the physics
+// world sets a standalone collider's box when it places it); the active rigid bodies, which
+// Bullet itself moves, are updated here in the world's object order, as Bullet would.
+class DynamicsWorld final : public btDiscreteDynamicsWorld {
+  public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void updateAabbs() override;
+
+  private:
+    btAlignedObjectArray<btCollisionObject*> due_;  // reused from step to step
+};
+
 // A manifold that touches, with the colliders it belongs to.
 struct Touch {
     PairKey key;
@@ -220,7 +233,7 @@ struct WorldState {
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     PairFilter filter;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    DynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
 
     std::vector<Collider*> colliders;  // standalone, registered
     std::vector<Rigidbody*> bodies;    // registered
