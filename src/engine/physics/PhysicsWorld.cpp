@@ -157,6 +157,7 @@ void PhysicsWorld::Rejoin(Collider& c) {
                                      btBroadphaseProxy::AllFilter);
     Regrouped(*state_, c.id());
     p.layer = c.gameObject().layer;
+    p.settled = false;
     // Awake for the next step, so that its pairs with resting colliders are looked at again.
     p.rejoined = true;
     p.object.forceActivationState(ACTIVE_TAG);
@@ -282,6 +283,8 @@ void PhysicsWorld::AddProxy(Collider& c) {
     p->fresh = true;
     p->moving = true;
     p->layer = c.gameObject().layer;
+    p->owner = &c.gameObject();
+    p->transform = &t;
     st.world.addCollisionObject(&p->object, btBroadphaseProxy::DefaultFilter,
                                 btBroadphaseProxy::AllFilter);
     p->slot = st.colliders.size();
@@ -483,14 +486,15 @@ void PhysicsWorld::SyncPlacements(bool forStep, float dt) {
     WorldState& st = *state_;
     // Between steps nothing but a moved transform or a change of membership needs a sync.
     if (!forStep && st.syncedEpoch == Transform::changeEpoch()) return;
+    if (forStep) st.awakeColliders.clear();
     for (Collider* c : st.colliders) {
         ColliderProxy& p = *c->proxy_;
-        if (c->gameObject().layer != p.layer) Rejoin(*c);
-        const Transform& t = c->transform();
+        if (p.owner->layer != p.layer) Rejoin(*c);
+        const Transform& t = *p.transform;
         const std::uint64_t version = t.worldVersion();
         if (version == p.pushedVersion && (!forStep || version == p.stepVersion)) {
             // Not moved since it was pushed and stepped: nothing to do but age the flags.
-            if (!forStep) continue;
+            if (!forStep || p.settled) continue;
             KeepInMovingSet(st, p);
             const bool moved = p.fresh || p.rejoined;
             p.rejoined = false;
@@ -500,8 +504,11 @@ void PhysicsWorld::SyncPlacements(bool forStep, float dt) {
                 p.moving = moved;
                 p.object.forceActivationState(moved ? ACTIVE_TAG : ISLAND_SLEEPING);
             }
+            p.settled = !moved && p.stillSteps >= kStillStepsKept;
+            if (p.object.isActive()) st.awakeColliders.push_back(IdKey(c->id()));
             continue;
         }
+        p.settled = false;
         const Vec3 pos = t.position();
         const Quat rot = t.rotation();
         const Vec3 scale = t.lossyScale();
@@ -544,6 +551,7 @@ void PhysicsWorld::SyncPlacements(bool forStep, float dt) {
             p.moving = moved;
             p.object.forceActivationState(moved ? ACTIVE_TAG : ISLAND_SLEEPING);
         }
+        if (p.object.isActive()) st.awakeColliders.push_back(IdKey(c->id()));
     }
 
     for (std::size_t i = 0; i < st.bodies.size(); ++i) {
@@ -798,9 +806,8 @@ void PhysicsWorld::MarkAwake() {
         slot = key;
         st.live.push_back(key);
     };
-    for (const Collider* c : st.colliders) {
-        if (c->proxy_->object.isActive()) mark(IdKey(c->id()));
-    }
+    // Settled colliders sleep; the placement sync noted the others that are awake.
+    for (std::uint64_t key : st.awakeColliders) mark(key);
     for (const Rigidbody* rb : st.bodies) {
         const BodyState& s = *rb->state_;
         if (!s.body->isActive()) continue;

@@ -71,8 +71,15 @@ struct ColliderProxy {
     bool fresh = true;      // not stepped yet
     bool moving = false;    // moved before the last step
     bool rejoined = false;  // taken out and put back since the last step (counts as moved)
-    int layer = 0;          // of its object when last filtered
-    std::size_t slot = 0;   // index in WorldState::colliders
+    // Resting and done with: not moved since the last step, asleep, no longer kept among the
+    // broadphase's moving boxes. A step has nothing to do for it until its transform or its
+    // layer changes or it rejoins.
+    bool settled = false;
+    int layer = 0;         // of its object when last filtered
+    std::size_t slot = 0;  // index in WorldState::colliders
+    // Of the collider, which keeps both for its lifetime; read by every step.
+    const GameObject* owner = nullptr;
+    const Transform* transform = nullptr;
 };
 
 // The motion state owns the btRigidBody and its shapes. Bullet hands it the new placement at the
@@ -245,6 +252,8 @@ struct WorldState {
     // Colliders whose Bullet objects came or went since the last step (their pairs are looked at
     // again even when nothing of theirs is awake).
     std::vector<std::uint64_t> regrouped;
+    // Standalone colliders awake going into the coming step, noted by the placement sync.
+    std::vector<std::uint64_t> awakeColliders;
     // The colliders whose pairs a step looks at (awake going into the step, or regrouped):
     // liveAt[id index] holds the collider's key while it is listed in `live` (the rest hold 0);
     // a second key on one slot goes to `liveOverflow`.
