@@ -520,6 +520,37 @@ TEST_F(LayerMatrixTest, ChangesCountFromTheNextStepAndPartTouchingPairs) {
     EXPECT_TRUE(Log::Contains("no layer is named \"NoSuchLayer\"", LogLevel::Error));
 }
 
+// Colliders that have rested for many steps are skipped by the step until something changes;
+// a new matrix, a new layer and a move are still seen at the next step.
+TEST_F(LayerMatrixTest, LongRestingCollidersStillSeeMatrixLayerAndMoves) {
+    GameObject& gate = Box("gate", Vec3(0), Vec3(4), true);
+    gate.layer = 9;
+    GameObject& runner = Box("runner", Vec3(0));
+    runner.layer = 8;
+    auto& probe = runner.AddComponent<Probe>();
+    physics().IgnoreLayerCollision(0, 9);
+    Step(20);
+    EXPECT_THAT(probe.enters, ElementsAre("gate"));
+
+    physics().IgnoreLayerCollision(8, 9);
+    Step(20);
+    EXPECT_THAT(probe.exits, ElementsAre("gate"));
+    physics().IgnoreLayerCollision(8, 9, false);
+    Step(20);
+    EXPECT_THAT(probe.enters, ElementsAre("gate", "gate"));
+
+    runner.layer = 0;
+    Step(20);
+    EXPECT_THAT(probe.exits, ElementsAre("gate", "gate"));
+    runner.layer = 8;
+    Step(20);
+    EXPECT_THAT(probe.enters, ElementsAre("gate", "gate", "gate"));
+
+    gate.transform().SetPosition(Vec3(0, 0, 10));
+    Step();
+    EXPECT_THAT(probe.exits, ElementsAre("gate", "gate", "gate"));
+}
+
 // =================================================================================================
 // Bodies
 // =================================================================================================
