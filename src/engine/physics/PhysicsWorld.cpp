@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/base/Log.h"
 #include "engine/physics/Rigidbody.h"
@@ -65,6 +66,7 @@ PhysicsWorld::PhysicsWorld() : state_(std::make_unique<WorldState>()) {
     // Resting colliders keep their boxes; moved ones are updated one by one.
     st.world.setForceUpdateAllAabbs(false);
     st.world.getDispatchInfo().m_deterministicOverlappingPairs = true;
+    st.dispatcher.Watch(st.world);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -878,8 +880,53 @@ void Deliver(const StepEvent& e, const Ref<Collider>& self, const Ref<Collider>&
 // The step
 // =================================================================================================
 
+void physics_bullet::Dispatcher::Watch(btCollisionWorld& world) {
+    objects_ = &world.getCollisionObjectArray();
+    pairWatch_.changed = &pairsChanged_;
+    world.getPairCache()->setInternalGhostPairCallback(&pairWatch_);
+    pairsChanged_ = true;
+}
+
+void physics_bullet::Dispatcher::IndexPairs(btBroadphasePairArray& pairs) {
+    generation_ = generation_ == std::numeric_limits<int>::max() ? 0 : generation_ + 1;
+    links_.resize(2 * static_cast<std::size_t>(pairs.size()));
+    for (int i = 0; i < pairs.size(); ++i) {
+        btBroadphaseProxy* sides[2] = {pairs[i].m_pProxy0, pairs[i].m_pProxy1};
+        for (int side = 0; side < 2; ++side) {
+            auto* o = static_cast<btCollisionObject*>(sides[side]->m_clientObject);
+            if (o->getUserIndex3() != generation_) {
+                o->setUserIndex3(generation_);
+                o->setUserIndex2(-1);
+            }
+            const int link = 2 * i + side;
+            links_[static_cast<std::size_t>(link)] = {i, o->getUserIndex2()};
+            o->setUserIndex2(link);
+        }
+    }
+    indexedPairs_ = pairs.size();
+    pairsChanged_ = false;
+}
+
 void physics_bullet::Dispatcher::FindAwake(btBroadphasePairArray& pairs) {
     awake_.clear();
+    if (objects_ && skipRestingPairs) {
+        if (pairsChanged_ || pairs.size() != indexedPairs_) IndexPairs(pairs);
+        const btCollisionObjectArray& objects = *objects_;
+        for (int i = 0; i < objects.size(); ++i) {
+            const btCollisionObject* o = objects[i];
+            if (!o->isActive() || o->getUserIndex3() != generation_) continue;
+            for (int link = o->getUserIndex2(); link >= 0;
+                 link = links_[static_cast<std::size_t>(link)].next) {
+                const int index = links_[static_cast<std::size_t>(link)].pair;
+                const btBroadphasePair& p = pairs[index];
+                const auto* o0 = static_cast<const btCollisionObject*>(p.m_pProxy0->m_clientObject);
+                // A pair of two awake objects is taken on its first object's turn.
+                if (o != o0 && o0->isActive()) continue;
+                awake_.push_back({p.m_pProxy0->m_uniqueId, p.m_pProxy1->m_uniqueId, index});
+            }
+        }
+        return;
+    }
     for (int i = 0; i < pairs.size(); ++i) {
         const btBroadphasePair& p = pairs[i];
         const auto* o0 = static_cast<const btCollisionObject*>(p.m_pProxy0->m_clientObject);

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "engine/physics/detail/PhysicsBullet.h"
@@ -24,6 +25,9 @@ struct BulletWorld {
     std::vector<std::unique_ptr<btRigidBody>> bodies;
 
     explicit BulletWorld(bool falling = true) {
+        // Ours finds the awake pairs from the world's awake objects.
+        if constexpr (std::is_same_v<DispatcherType, engine::physics_bullet::Dispatcher>)
+            dispatcher.Watch(world);
         world.getDispatchInfo().m_deterministicOverlappingPairs = true;
         world.setForceUpdateAllAabbs(false);
         AddStatic(ground, {0, -0.5f, 0});

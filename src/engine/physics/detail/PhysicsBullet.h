@@ -194,16 +194,50 @@ class Dispatcher final : public btCollisionDispatcher {
         return awakeManifolds_;
     }
 
+    // Finds the pairs of awake objects from the awake objects of this world instead of from a
+    // walk over every pair: the pairs of each object are indexed whenever the world's pair cache
+    // changed (a few steps in ten while things move). The dispatcher then owns the second and
+    // third user indices of the world's objects. Without it every pair is looked at.
+    void Watch(btCollisionWorld& world);
+
   private:
     struct Entry {
         int uid0, uid1, index;
     };
-    // The pairs with an awake object, in the order of the pair array.
+    // Marks the index out of date on every pair the cache adds or removes.
+    struct PairWatch final : btOverlappingPairCallback {
+        btBroadphasePair* addOverlappingPair(btBroadphaseProxy*, btBroadphaseProxy*) override {
+            *changed = true;
+            return nullptr;
+        }
+        void* removeOverlappingPair(btBroadphaseProxy*, btBroadphaseProxy*,
+                                    btDispatcher*) override {
+            *changed = true;
+            return nullptr;
+        }
+        void removeOverlappingPairsContainingProxy(btBroadphaseProxy*, btDispatcher*) override {
+            *changed = true;
+        }
+        bool* changed = nullptr;
+    };
+    // One side of a pair in the index: an object's user index 2 holds its first link, its user
+    // index 3 the index generation that link belongs to.
+    struct Link {
+        int pair, next;
+    };
+    // The pairs with an awake object.
     void FindAwake(btBroadphasePairArray& pairs);
+    void IndexPairs(btBroadphasePairArray& pairs);
     void NoteAwake(btBroadphasePairArray& pairs);
     std::vector<Entry> awake_;  // reused from step to step
     std::vector<const btPersistentManifold*> awakeManifolds_;
     btManifoldArray scratch_;
+    btCollisionObjectArray* objects_ = nullptr;  // of the watched world
+    PairWatch pairWatch_;
+    bool pairsChanged_ = true;
+    int indexedPairs_ = -1;
+    int generation_ = 0;
+    std::vector<Link> links_;
 };
 
 // One Bullet step of dt without sub-steps. While no body is awake (none at all, or all asleep) it
