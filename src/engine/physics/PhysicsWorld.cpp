@@ -771,19 +771,37 @@ void PhysicsWorld::GatherEvents(std::vector<StepEvent>& events) {
     while (next < looked.size()) end(looked[next++]);
 
     if (!added.empty() || !ended.empty()) {
-        // Both lists are in key order; the ended indices ascend.
+        // Both lists are in key order; the ended indices ascend. The pairs between two changes
+        // are copied as a run.
         std::vector<Pair>& merged = st.nextPairs;
         merged.clear();
-        std::size_t e = 0, n = 0;
-        for (std::size_t i = 0; i < st.pairs.size(); ++i) {
-            if (e < ended.size() && ended[e] == i) {
-                ++e;
-                continue;
+        merged.reserve(st.pairs.size() + added.size());
+        const auto old = st.pairs.begin();
+        std::size_t e = 0, n = 0, i = 0;
+        while (i < st.pairs.size()) {
+            // The run up to the next ended pair, split where added pairs fall into it.
+            const std::size_t stop = e < ended.size() ? ended[e] : st.pairs.size();
+            while (i < stop) {
+                std::size_t upto = stop;
+                if (n < added.size()) {
+                    upto = static_cast<std::size_t>(
+                        std::lower_bound(
+                            old + static_cast<std::ptrdiff_t>(i),
+                            old + static_cast<std::ptrdiff_t>(stop), added[n].key,
+                            [](const Pair& p, const PairKey& k) { return p.key < k; }) -
+                        old);
+                }
+                merged.insert(merged.end(), old + static_cast<std::ptrdiff_t>(i),
+                              old + static_cast<std::ptrdiff_t>(upto));
+                i = upto;
+                if (i < stop) merged.push_back(added[n++]);
             }
-            while (n < added.size() && added[n].key < st.pairs[i].key) merged.push_back(added[n++]);
-            merged.push_back(st.pairs[i]);
+            if (e < ended.size()) {
+                ++i;  // the ended pair
+                ++e;
+            }
         }
-        while (n < added.size()) merged.push_back(added[n++]);
+        merged.insert(merged.end(), added.begin() + static_cast<std::ptrdiff_t>(n), added.end());
         st.pairs.swap(merged);
     }
 
