@@ -456,7 +456,13 @@ GameObject& Builder::Build() {
     parts_ = std::move(ordered);
     MakeParts();
     HitZones(rig);
-    root_->AddComponent<Animator>(RobotController());
+    Animator& animator = root_->AddComponent<Animator>(RobotController());
+    // Robots stand idle wherever the level put them (the showroom's below the world, the arena's
+    // far down the track); nobody needs the pose of one no camera sees. The sphere holds every
+    // pose, the fall's included, with room to spare.
+    animator.cullingMode = AnimatorCullingMode::CullUpdateTransforms;
+    animator.cullingCenter = {0.0f, 8.0f * s_, 0.0f};
+    animator.cullingRadius = 20.0f * s_;
     return *root_;
 }
 

@@ -6,9 +6,58 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Time.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
 
 namespace engine {
+
+// =================================================================================================
+// Camera views, for culling
+// =================================================================================================
+
+namespace detail {
+
+// The view volumes of the enabled cameras at one moment, for sphere tests.
+class CameraViews {
+  public:
+    CameraViews() {
+        for (const Camera* c : Camera::allCameras()) {
+            View v;
+            v.worldToView = c->worldToCameraMatrix();
+            const float half = glm::radians(Mathf::Clamp(c->fieldOfView, 1e-3f, 179.0f)) * 0.5f;
+            const float halfH = std::atan(std::tan(half) * c->aspect());
+            v.cosV = std::cos(half);
+            v.sinV = std::sin(half);
+            v.cosH = std::cos(halfH);
+            v.sinH = std::sin(halfH);
+            v.nearZ = c->nearClipPlane;
+            v.farZ = c->farClipPlane;
+            views_.push_back(v);
+        }
+    }
+
+    // True when the sphere reaches into any camera's view volume (a little more, near the
+    // volume's corners: never less).
+    bool Sees(const Vec3& centre, float radius) const {
+        for (const View& v : views_) {
+            const Vec3 p = Vec3(v.worldToView * Vec4(centre, 1.0f));
+            if (p.z < v.nearZ - radius || p.z > v.farZ + radius) continue;
+            if (std::fabs(p.y) * v.cosV - p.z * v.sinV > radius) continue;
+            if (std::fabs(p.x) * v.cosH - p.z * v.sinH > radius) continue;
+            return true;
+        }
+        return false;
+    }
+
+  private:
+    struct View {
+        Mat4 worldToView{1.0f};
+        float cosV = 1, sinV = 0, cosH = 1, sinH = 0, nearZ = 0, farZ = 0;
+    };
+    std::vector<View> views_;
+};
+
+}  // namespace detail
 
 // =================================================================================================
 // Controller
@@ -253,6 +302,11 @@ std::string_view Animator::CurrentStateName() const {
 }
 
 void Animator::Tick(float dt) {
+    Advance(dt, nullptr);
+}
+
+void Animator::Advance(float dt, const detail::CameraViews* views) {
+    pendingPoseState_ = -1;
     const auto* s = Current();
     if (!s) return;
     const float sp = std::isfinite(speed) && speed > 0.0f ? speed : 0.0f;
@@ -268,7 +322,33 @@ void Animator::Tick(float dt) {
     if (serial_ != serial || wasDisabled_) return;
     TryTransition(before);
     if (wasDisabled_) return;  // an enter or exit callback switched us off
+    if (cullingMode == AnimatorCullingMode::CullUpdateTransforms) {
+        const bool seen = views ? Seen(*views) : Seen(detail::CameraViews());
+        if (!seen) {
+            const auto* now = Current();
+            if (!now || !now->def.pose) return;
+            pendingPoseState_ = state_;
+            pendingPoseTime_ = static_cast<float>(PoseTime(*now));
+            return;
+        }
+    }
     ApplyPose();
+}
+
+bool Animator::Seen(const detail::CameraViews& views) const {
+    const Transform& t = transform();
+    const Vec3 s = glm::abs(t.lossyScale());
+    return views.Sees(t.TransformPoint(cullingCenter),
+                      cullingRadius * std::max(s.x, std::max(s.y, s.z)));
+}
+
+void Animator::FlushPose(const detail::CameraViews* views) {
+    if (pendingPoseState_ < 0 || !controller_) return;
+    if (views && !Seen(*views)) return;
+    const auto& states = controller_->states();
+    const auto i = static_cast<std::size_t>(pendingPoseState_);
+    pendingPoseState_ = -1;
+    if (i < states.size() && states[i].def.pose) states[i].def.pose(gameObject(), pendingPoseTime_);
 }
 
 void Animator::FireEvents(double from, double to, bool includeFrom) {
@@ -325,11 +405,14 @@ bool Animator::TryTransition(double before) {
     return false;
 }
 
+double Animator::PoseTime(const AnimatorController::State& s) const {
+    return s.def.loop ? time_ - std::floor(time_) : std::min(time_, 1.0);
+}
+
 void Animator::ApplyPose() {
     const auto* s = Current();
     if (!s || !s->def.pose) return;
-    const double t = s->def.loop ? time_ - std::floor(time_) : std::min(time_, 1.0);
-    s->def.pose(gameObject(), static_cast<float>(t));
+    s->def.pose(gameObject(), static_cast<float>(PoseTime(*s)));
 }
 
 void Animator::ApplyPendingReset() {
@@ -348,6 +431,8 @@ void Animator::OnEnable() {
 }
 
 void Animator::OnDisable() {
+    // A switched-off animator holds the pose of its last tick, wherever it is seen from later.
+    FlushPose(nullptr);
     wasDisabled_ = true;
     resetPending_ = !keepStateOnDisable;
     if (Engine::HasCurrent()) {
@@ -373,12 +458,26 @@ void AnimatorSystem::Remove(const Animator& a) {
 void AnimatorSystem::AfterRoutines() {
     // Snapshot: event callbacks may create, enable or disable animators.
     const std::vector<Ref<Animator>> list = animators_;
+    culled_.clear();
+    std::optional<detail::CameraViews> views;
     for (const Ref<Animator>& r : list) {
         Animator* a = r.get();
         if (!a || !a->isActiveAndEnabled()) continue;
-        a->Tick(a->unscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime());
+        if (a->cullingMode != AnimatorCullingMode::AlwaysAnimate && !views) views.emplace();
+        a->Advance(a->unscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime(),
+                   views ? &*views : nullptr);
+        if (a->pendingPoseState_ >= 0) culled_.push_back(r);
     }
     std::erase_if(animators_, [](const Ref<Animator>& r) { return !r; });
+}
+
+void AnimatorSystem::AfterLateUpdate() {
+    if (culled_.empty()) return;
+    const detail::CameraViews views;
+    for (const Ref<Animator>& r : culled_) {
+        if (Animator* a = r.get()) a->FlushPose(&views);
+    }
+    culled_.clear();
 }
 
 }  // namespace engine

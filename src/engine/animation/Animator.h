@@ -21,11 +21,16 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/base/Math.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
 
 class GameObject;
+
+namespace detail {
+class CameraViews;
+}
 
 // Moves the object's child transforms for a state at normalised time t in 0..1.
 using AnimatorPose = std::function<void(GameObject&, float t)>;
@@ -34,6 +39,16 @@ struct AnimatorEvent {
     float normalizedTime = 0.0f;  // 0..1 within one pass of the state
     std::string name{};           // also delivered through Animator::onEvent
     std::function<void(GameObject&)> callback{};
+};
+
+// Whether an animator writes its pose while no camera can see its object.
+enum class AnimatorCullingMode {
+    AlwaysAnimate,
+    // The clock, events and transitions run as always; the pose is written only while the
+    // culling sphere lies in an enabled camera's view (checked again after LateUpdate, once the
+    // cameras have moved), and whenever the animator is switched off. Only for poses that depend
+    // on the state and its time alone: what a camera sees is then exactly what it would be.
+    CullUpdateTransforms,
 };
 
 // Called on the animator's object when the state begins or ends (see Animator for when).
@@ -151,6 +166,12 @@ class Animator : public Component {
     // bools set while it is off are kept: the restart happens before the first such change, so
     // a script that plays a state when its panel opens does not depend on who is enabled first.
     bool keepStateOnDisable = false;
+    AnimatorCullingMode cullingMode = AnimatorCullingMode::AlwaysAnimate;
+    // The sphere the cameras must see, in the object's own space (the radius scaled by the
+    // largest axis of its world scale); it should hold every pose of every state.
+    Vec3 cullingCenter{0.0f, 0.0f, 0.0f};
+    float cullingRadius = 1.0f;
+
     // Every event fired, by name, after the event's own callback.
     std::function<void(std::string_view)> onEvent;
     // Every state begun and ended, by name, after the state's own onEnter / onExit.
@@ -174,6 +195,12 @@ class Animator : public Component {
     void OnDisable() override;
 
   private:
+    friend class AnimatorSystem;
+    // Tick with the views of this frame's cameras (built on the spot when null).
+    void Advance(float dt, const detail::CameraViews* views);
+    // Writes the pose the last tick skipped, if the views see the object now (always when null).
+    void FlushPose(const detail::CameraViews* views);
+    bool Seen(const detail::CameraViews& views) const;
     void Enter(int state, float normalizedTime);
     // Ends the current state, then enters `state`, with the callbacks of both.
     void SwitchTo(int state, float normalizedTime);
@@ -187,6 +214,8 @@ class Animator : public Component {
     void FireEvents(double from, double to, bool includeFrom);
     bool TryTransition(double before);
     void ApplyPose();
+    // The normalised time within one pass that the state's pose is given.
+    double PoseTime(const AnimatorController::State& s) const;
     const AnimatorController::State* Current() const;
     std::string Describe() const;
 
@@ -199,6 +228,9 @@ class Animator : public Component {
     std::uint64_t serial_ = 0;   // bumps on every state entry, so callbacks can switch states
     bool wasDisabled_ = false;
     bool resetPending_ = false;  // switched off: restart before the next change or enable
+    // The pose a culled tick did not write: its state and time.
+    int pendingPoseState_ = -1;
+    float pendingPoseTime_ = 0.0f;
 };
 
 // Ticks every enabled animator once a frame, after routines and before tweens.
@@ -206,12 +238,15 @@ class AnimatorSystem final : public EngineSystem {
   public:
     int order() const override { return -100; }
     void AfterRoutines() override;
+    // Culled animators whose object came into view while the cameras moved get their pose.
+    void AfterLateUpdate() override;
     void Add(Animator& a);
     void Remove(const Animator& a);
     std::size_t Count() const { return animators_.size(); }
 
   private:
     std::vector<Ref<Animator>> animators_;
+    std::vector<Ref<Animator>> culled_;  // this frame's ticks that skipped their pose
 };
 
 }  // namespace engine

@@ -12,6 +12,7 @@
 #include "engine/Engine.h"
 #include "engine/base/Log.h"
 #include "engine/base/Time.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
 
 namespace {
@@ -242,6 +243,77 @@ TEST_F(AnimatorTest, PoseFunctionMovesChildrenWithThePassTime) {
     a.Play("Fall");
     a.Tick(3.0f);
     EXPECT_FLOAT_EQ(seen.back(), 1.0f);  // a one-shot pose holds its last frame
+}
+
+// Turns its object half round in LateUpdate once `turn` is set, after the animators' tick.
+class TurnLate final : public engine::Component {
+  public:
+    bool turn = false;
+    void LateUpdate() override {
+        if (turn) transform().SetLocalEulerAngles({0.0f, 180.0f, 0.0f});
+        turn = false;
+    }
+};
+
+TEST_F(AnimatorTest, ACulledPoseIsWrittenOnlyWhereACameraSeesIt) {
+    // The pose writes the pass time into the object's only child; "Beep" fires half way.
+    std::vector<std::string> events;
+    auto c = std::make_shared<AnimatorController>("Culled");
+    c->AddState({.name = "Sway",
+                 .length = 1.0f,
+                 .loop = true,
+                 .events = {{.normalizedTime = 0.5f, .name = "Beep"}},
+                 .pose =
+                     [](engine::GameObject& go, float t) {
+                         go.transform().children().front()->SetLocalPosition({0.0f, t, 0.0f});
+                     }})
+        .AddState({.name = "Other", .length = 1.0f, .pose = [](engine::GameObject& go, float) {
+                       go.transform().children().front()->SetLocalPosition({9.0f, 9.0f, 9.0f});
+                   }});
+    engine::GameObject& camGo = engine::GameObject::Create("Camera");
+    camGo.AddComponent<engine::Camera>().farClipPlane = 100.0f;
+    TurnLate& turner = camGo.AddComponent<TurnLate>();
+
+    auto make = [&](engine::Vec3 at) -> Animator& {
+        Animator& a = Make(c);
+        a.cullingMode = engine::AnimatorCullingMode::CullUpdateTransforms;
+        a.cullingRadius = 2.0f;
+        a.onEvent = [&](std::string_view e) { events.emplace_back(e); };
+        a.transform().SetPosition(at);
+        engine::GameObject::Create("Arm", &a.transform());
+        return a;
+    };
+    auto armY = [](const Animator& a) { return a.transform().GetChild(0)->localPosition().y; };
+    Animator& ahead = make({0.0f, 0.0f, 50.0f});
+    Animator& behind = make({0.0f, 0.0f, -50.0f});
+    Animator& beyond = make({0.0f, 0.0f, 103.0f});  // past the far plane by more than its radius
+    Animator& edge = make({0.0f, 0.0f, 101.0f});    // its sphere reaches over the far plane
+
+    Frames(30);  // 0.6 s
+    EXPECT_NEAR(armY(ahead), 0.6f, 1e-4f);
+    EXPECT_NEAR(armY(edge), 0.6f, 1e-4f);
+    EXPECT_EQ(armY(behind), 0.0f);
+    EXPECT_EQ(armY(beyond), 0.0f);
+    // The clock and the events run unseen.
+    EXPECT_EQ(std::count(events.begin(), events.end(), "Beep"), 4);
+    EXPECT_NEAR(behind.GetCurrentStateInfo().normalizedTime, 0.6f, 1e-4f);
+
+    // The camera turns after the tick: the robot behind gets the tick's pose before the frame is
+    // drawn; the one ahead keeps the pose it had.
+    turner.turn = true;
+    Frames(1);
+    EXPECT_NEAR(armY(behind), 0.62f, 1e-4f);
+    EXPECT_NEAR(armY(ahead), 0.62f, 1e-4f);
+    Frames(1);
+    EXPECT_NEAR(armY(ahead), 0.62f, 1e-4f);
+    EXPECT_NEAR(armY(behind), 0.64f, 1e-4f);
+
+    // Switched off unseen, an animator holds its last tick's pose, not an older one nor the
+    // state played since.
+    Frames(5);
+    ahead.Play("Other");
+    ahead.SetEnabled(false);
+    EXPECT_NEAR(armY(ahead), 0.74f, 1e-4f);
 }
 
 TEST_F(AnimatorTest, SwitchingOffAndOnRestartsTheDefaultState) {
