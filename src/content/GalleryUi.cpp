@@ -502,7 +502,12 @@ engine::Camera& BuildStickManStage(GestureUnlockStickman& show) {
     Limb("ShinR", legR, {0, -2.0f, 0}, 2.0f, 0.36f, material);
     // Seen from the side, the kicks and punches read along the screen.
     figure.transform().SetLocalRotation(world::Yaw(-90.0f));
-    show.stickManAnimator = figure.AddComponent<engine::Animator>(StickController());
+    auto& animator = figure.AddComponent<engine::Animator>(StickController());
+    // Posed only while its camera draws (the presentation is open).
+    animator.cullingMode = engine::AnimatorCullingMode::CullUpdateTransforms;
+    animator.cullingCenter = {0.0f, 4.0f, 0.0f};
+    animator.cullingRadius = 9.0f;
+    show.stickManAnimator = animator;
 
     world::Part("Floor", &stage.transform(), world::Prism(20), world::Paint(0xf3ead7),
                 {0, -0.1f, 0}, {9.0f, 0.2f, 9.0f});

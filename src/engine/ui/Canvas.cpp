@@ -37,6 +37,14 @@ float Canvas::scaleFactor() const {
     if (scaleMode == ScaleMode::ConstantPixelSize) {
         return constantScaleFactor > 0.0f ? constantScaleFactor : 1.0f;
     }
+    const ScaleKey key{Screen::width(), Screen::height(), referenceResolution, matchWidthOrHeight};
+    if (key == scaleKey_) return scale_;
+    scaleKey_ = key;
+    scale_ = ScreenScale();
+    return scale_;
+}
+
+float Canvas::ScreenScale() const {
     const float w = static_cast<float>(Screen::width());
     const float h = static_cast<float>(Screen::height());
     const bool wOk = w > 0.0f && referenceResolution.x > 0.0f;

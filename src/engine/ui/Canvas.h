@@ -43,6 +43,19 @@ class Canvas : public Component {
 
     // Enabled root canvases on active objects, bottom first (the order they draw in).
     static std::vector<Canvas*> RootCanvasesInDrawOrder();
+
+  private:
+    float ScreenScale() const;
+    // The screen-size scale, kept for the inputs it was worked out from (a walk asks for it
+    // several times a frame, and the screen rarely changes).
+    struct ScaleKey {
+        int width = -1, height = -1;
+        Vec2 reference{0.0f, 0.0f};
+        float match = -1.0f;
+        bool operator==(const ScaleKey&) const = default;
+    };
+    mutable ScaleKey scaleKey_{};
+    mutable float scale_ = 1.0f;
 };
 
 // Fades and locks a subtree: alpha multiplies with the groups above; interactable and

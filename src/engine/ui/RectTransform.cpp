@@ -61,8 +61,11 @@ void RectTransform::SyncSelf() const {
         self.pivot = {0.5f, 0.5f};
         self.sizeDelta = c->size();
         self.anchoredPosition = screen * 0.5f;
-        tr.SetLocalPosition({screen * 0.5f, lp.z});
-        tr.SetLocalScale({s, s, s});
+        // Only a change moves it: setting the same values would still mark the whole canvas's
+        // world placements out of date, every frame.
+        const Vec3 place(screen * 0.5f, lp.z);
+        if (lp != place) tr.SetLocalPosition(place);
+        if (tr.localScale() != Vec3(s, s, s)) tr.SetLocalScale({s, s, s});
         lastLocal_ = lastAnchored_ = anchoredPosition;
         lastReference_ = {0.0f, 0.0f};
         lastParent_ = {};
