@@ -21,15 +21,17 @@ namespace detail {
 class CameraViews {
   public:
     CameraViews() {
-        for (const Camera* c : Camera::allCameras()) {
+        // Any order: the test asks whether any camera sees.
+        for (const Camera* c : Camera::Active()) {
             View v;
             v.worldToView = c->worldToCameraMatrix();
-            const float half = glm::radians(Mathf::Clamp(c->fieldOfView, 1e-3f, 179.0f)) * 0.5f;
-            const float halfH = std::atan(std::tan(half) * c->aspect());
-            v.cosV = std::cos(half);
-            v.sinV = std::sin(half);
-            v.cosH = std::cos(halfH);
-            v.sinH = std::sin(halfH);
+            const float tanV =
+                std::tan(glm::radians(Mathf::Clamp(c->fieldOfView, 1e-3f, 179.0f)) * 0.5f);
+            const float tanH = tanV * c->aspect();
+            v.cosV = 1.0f / std::sqrt(1.0f + tanV * tanV);
+            v.sinV = tanV * v.cosV;
+            v.cosH = 1.0f / std::sqrt(1.0f + tanH * tanH);
+            v.sinH = tanH * v.cosH;
             v.nearZ = c->nearClipPlane;
             v.farZ = c->farClipPlane;
             views_.push_back(v);

@@ -85,6 +85,17 @@ class GameObject final : public Object {
             return true;
         }
     }
+    // Whether this component may be a T: false only when T has a kind the component lacks (a
+    // class with a kind carries its bases' kinds too), so the cast is tried only where it can
+    // succeed.
+    template <class T>
+    static bool MayBe(const Component& c) {
+        if constexpr (requires { T::kComponentKind; }) {
+            return (c.kinds_ & T::kComponentKind) == T::kComponentKind;
+        } else {
+            return true;
+        }
+    }
 
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
@@ -136,7 +147,7 @@ template <class T>
 T* GameObject::GetComponent() const {
     if (!MayHave<T>()) return nullptr;
     for (const auto& c : components_) {
-        if (c->destroying_) continue;
+        if (c->destroying_ || !MayBe<T>(*c)) continue;
         if (auto* t = dynamic_cast<T*>(c.get())) return t;
     }
     return nullptr;
@@ -147,7 +158,7 @@ std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> out;
     if (!MayHave<T>()) return out;
     for (const auto& c : components_) {
-        if (c->destroying_) continue;
+        if (c->destroying_ || !MayBe<T>(*c)) continue;
         if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
     }
     return out;
@@ -158,7 +169,7 @@ void GameObject::ForEachComponent(Fn&& fn) const {
     if (!MayHave<T>()) return;
     for (std::size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
-        if (c->destroying_) continue;
+        if (c->destroying_ || !MayBe<T>(*c)) continue;
         if (auto* t = dynamic_cast<T*>(c)) fn(*t);
     }
 }

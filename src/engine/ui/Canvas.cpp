@@ -100,6 +100,17 @@ std::vector<Canvas*> Canvas::RootCanvasesInDrawOrder() {
         if (c && c->isActiveAndEnabled() && c->isRootCanvas()) out.push_back(c);
     }
     if (out.size() < 2) return out;
+    // Distinct sorting orders decide alone; the places in the tree are only needed for ties.
+    std::vector<int> orders;
+    orders.reserve(out.size());
+    for (const Canvas* c : out) orders.push_back(c->sortingOrder);
+    std::sort(orders.begin(), orders.end());
+    if (std::adjacent_find(orders.begin(), orders.end()) == orders.end()) {
+        std::sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+            return a->sortingOrder < b->sortingOrder;
+        });
+        return out;
+    }
     std::vector<std::pair<Canvas*, std::vector<std::size_t>>> keyed;
     keyed.reserve(out.size());
     for (Canvas* c : out) keyed.emplace_back(c, HierarchyPath(c->gameObject()));

@@ -32,7 +32,8 @@ const RectTransform* RectOfUiObject(const GameObject& go) {
 // Children are walked from a snapshot, so a visit may change the tree. A visit may change the
 // rectangles of its object's children (layouts do), not those of the object or above it: each
 // object's rectangle is taken once its visit is done and handed down to its children.
-template <class Fn>
+// Without kGroups the visit gets the default state and the groups are not read.
+template <bool kGroups = true, class Fn>
 void WalkUi(Fn&& visit) {
     struct Item {
         GameObject* go;
@@ -57,7 +58,7 @@ void WalkUi(Fn&& visit) {
                 if (const Canvas* nested = go.GetComponent<Canvas>(); nested && !nested->enabled())
                     continue;
             }
-            const GroupState state = ApplyGroups(go, it.state);
+            const GroupState state = kGroups ? ApplyGroups(go, it.state) : it.state;
             const RectTransform* rt = RectOfUiObject(go);
             if (rt) {
                 if (root) {
@@ -116,7 +117,7 @@ std::vector<UiElement> CollectUi() {
 }
 
 void EventSystem::UpdateLayouts() {
-    WalkUi([](GameObject& go, Canvas&, const GroupState&) { ApplyLayouts(go); });
+    WalkUi<false>([](GameObject& go, Canvas&, const GroupState&) { ApplyLayouts(go); });
 }
 
 void EventSystem::ApplyLayouts(GameObject& go) {
@@ -128,7 +129,7 @@ void EventSystem::ApplyLayouts(GameObject& go) {
 void EventSystem::UpdateLayoutsAndSelectables() {
     // One walk: a selectable's look (a tint) changes no layout, and a layout only moves the
     // children of its object, which the walk reaches afterwards.
-    WalkUi([](GameObject& go, Canvas&, const GroupState&) {
+    WalkUi<false>([](GameObject& go, Canvas&, const GroupState&) {
         ApplyLayouts(go);
         go.ForEachComponent<Selectable>([](Selectable& s) {
             if (s.isActiveAndEnabled()) s.UpdateVisualState();
