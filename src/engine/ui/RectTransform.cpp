@@ -24,14 +24,21 @@ RectTransform* RectTransform::parentRect() const {
 }
 
 Rect RectTransform::rect() const {
-    if (const Canvas* c = DrivingCanvas(*this)) {
-        const Vec2 size = c->size();
-        return {-0.5f * size.x, -0.5f * size.y, size.x, size.y};
-    }
+    if (const Canvas* c = DrivingCanvas(*this)) return CanvasRect(*c);
     const RectTransform* p = parentRect();
     if (!p) return RectUnder(nullptr);
     const Rect pr = p->rect();
     return RectUnder(&pr);
+}
+
+Rect RectTransform::CanvasRect(const Canvas& c) {
+    const Vec2 size = c.size();
+    return {-0.5f * size.x, -0.5f * size.y, size.x, size.y};
+}
+
+Rect RectTransform::RectGiven(const Rect* parentRect) const {
+    if (const Canvas* c = DrivingCanvas(*this)) return CanvasRect(*c);
+    return RectUnder(parentRect);
 }
 
 Rect RectTransform::RectUnder(const Rect* parentRect) const {
@@ -49,33 +56,38 @@ Vec2 RectTransform::AnchorReference(const Rect* parentRect) const {
 }
 
 void RectTransform::SyncSelf() const {
-    if (const Canvas* c = DrivingCanvas(*this)) {
-        // The screen places a root canvas; nothing else may move it.
-        auto& self = const_cast<RectTransform&>(*this);
-        Transform& tr = transform();
-        const Vec3 lp = tr.localPosition();
-        const Vec2 screen(static_cast<float>(Screen::width()),
-                          static_cast<float>(Screen::height()));
-        const float s = c->scaleFactor();
-        self.anchorMin = self.anchorMax = {0.0f, 0.0f};
-        self.pivot = {0.5f, 0.5f};
-        self.sizeDelta = c->size();
-        self.anchoredPosition = screen * 0.5f;
-        // Only a change moves it: setting the same values would still mark the whole canvas's
-        // world placements out of date, every frame.
-        const Vec3 place(screen * 0.5f, lp.z);
-        if (lp != place) tr.SetLocalPosition(place);
-        if (tr.localScale() != Vec3(s, s, s)) tr.SetLocalScale({s, s, s});
-        lastLocal_ = lastAnchored_ = anchoredPosition;
-        lastReference_ = {0.0f, 0.0f};
-        lastParent_ = {};
-        synced_ = true;
-        return;
-    }
+    if (const Canvas* c = DrivingCanvas(*this)) return SyncToScreen(*c);
     const RectTransform* p = parentRect();
     if (!p) return SyncSelfUnder(nullptr);
     const Rect pr = p->rect();
     SyncSelfUnder(&pr);
+}
+
+void RectTransform::SyncSelfGiven(const Rect* parentRect) const {
+    if (const Canvas* c = DrivingCanvas(*this)) return SyncToScreen(*c);
+    SyncSelfUnder(parentRect);
+}
+
+void RectTransform::SyncToScreen(const Canvas& canvas) const {
+    // The screen places a root canvas; nothing else may move it.
+    auto& self = const_cast<RectTransform&>(*this);
+    Transform& tr = transform();
+    const Vec3 lp = tr.localPosition();
+    const Vec2 screen(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+    const float s = canvas.scaleFactor();
+    self.anchorMin = self.anchorMax = {0.0f, 0.0f};
+    self.pivot = {0.5f, 0.5f};
+    self.sizeDelta = canvas.size();
+    self.anchoredPosition = screen * 0.5f;
+    // Only a change moves it: setting the same values would still mark the whole canvas's
+    // world placements out of date, every frame.
+    const Vec3 place(screen * 0.5f, lp.z);
+    if (lp != place) tr.SetLocalPosition(place);
+    if (tr.localScale() != Vec3(s, s, s)) tr.SetLocalScale({s, s, s});
+    lastLocal_ = lastAnchored_ = anchoredPosition;
+    lastReference_ = {0.0f, 0.0f};
+    lastParent_ = {};
+    synced_ = true;
 }
 
 void RectTransform::SyncSelfUnder(const Rect* parentRect) const {
@@ -104,15 +116,29 @@ void RectTransform::OnEnable() {
 }
 
 void RectTransform::Sync() const {
-    // Parents first: a child's anchor point depends on its parent's rectangle.
-    std::vector<const RectTransform*> chain{this};
+    SyncChain();
+}
+
+Rect RectTransform::SyncChain() const {
+    // Parents first: a child's anchor point depends on its parent's rectangle, taken once the
+    // parent is in line. Syncing moves transforms only (no callbacks), so the chain is reused.
+    static thread_local std::vector<const RectTransform*> chain;
+    chain.clear();
+    chain.push_back(this);
     while (const RectTransform* p = chain.back()->parentRect()) chain.push_back(p);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->SyncSelf();
+    Rect r{};
+    bool haveParent = false;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const Rect* parent = haveParent ? &r : nullptr;
+        (*it)->SyncSelfGiven(parent);
+        r = (*it)->RectGiven(parent);
+        haveParent = true;
+    }
+    return r;
 }
 
 std::array<Vec3, 4> RectTransform::GetWorldCorners() const {
-    Sync();
-    const Rect r = rect();
+    const Rect r = SyncChain();
     const Mat4 m = transform().localToWorldMatrix();
     auto at = [&](float x, float y) { return Vec3(m * Vec4(x, y, 0.0f, 1.0f)); };
     return {at(r.xMin(), r.yMin()), at(r.xMin(), r.yMax()), at(r.xMax(), r.yMax()),

@@ -73,6 +73,15 @@ class RectTransform : public Component {
 
   private:
     Vec2 AnchorReference(const Rect* parentRect) const;
+    // SyncSelf and rect() given the parent's rectangle (nullptr: the parent has none); a root
+    // canvas takes the screen's instead.
+    void SyncSelfGiven(const Rect* parentRect) const;
+    Rect RectGiven(const Rect* parentRect) const;
+    // A root canvas's placement and rectangle, from the screen.
+    void SyncToScreen(const Canvas& canvas) const;
+    static Rect CanvasRect(const Canvas& canvas);
+    // Sync, returning this object's rectangle: each rectangle of the chain is worked out once.
+    Rect SyncChain() const;
 
     mutable bool synced_ = false;
     mutable Vec2 lastLocal_{0, 0};
