@@ -73,9 +73,7 @@ bool TrackContext::ClearOfTrack(const Vec3& p, float clearance) const {
 }
 
 void TrackContext::FlushChunks(const std::string& prefix) {
-    MeshBatch all;
-    for (MeshBatch& c : chunks_) all.Append(c);
-    std::vector<MeshBatch> cells = all.SplitByCell(kDecorCellSize);
+    std::vector<MeshBatch> cells = MeshBatch::SplitByCell(chunks_, kDecorCellSize);
     for (std::size_t i = 0; i < cells.size(); ++i)
         BatchObject(prefix + std::to_string(i), &decor, cells[i]);
 }

@@ -116,24 +116,31 @@ void MeshBatch::Add(const Mesh& mesh, const Mat4& transform, Color color) {
     const auto base = static_cast<std::uint32_t>(mesh_.positions.size());
     const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(transform));
     const bool mirrored = glm::determinant(glm::mat3(transform)) < 0.0f;
-    for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
-        mesh_.positions.push_back(Vec3(transform * Vec4(mesh.positions[i], 1.0f)));
-        const Vec3 n = normalMatrix * mesh.normals[i];
-        const float len = glm::length(n);
-        mesh_.normals.push_back(len > 0.0f ? n / len : Vec3(0, 1, 0));
-        mesh_.colors.push_back(mesh.colors.empty()
-                                   ? color
-                                   : Color{color.r * mesh.colors[i].r, color.g * mesh.colors[i].g,
-                                           color.b * mesh.colors[i].b, color.a});
+    // The arrays grow once per piece (as push_back would, geometrically), then are written.
+    const std::size_t n = mesh.positions.size();
+    mesh_.positions.resize(base + n);
+    mesh_.normals.resize(base + n);
+    mesh_.colors.resize(base + n);
+    for (std::size_t i = 0; i < n; ++i) {
+        mesh_.positions[base + i] = Vec3(transform * Vec4(mesh.positions[i], 1.0f));
+        const Vec3 nrm = normalMatrix * mesh.normals[i];
+        const float len = glm::length(nrm);
+        mesh_.normals[base + i] = len > 0.0f ? nrm / len : Vec3(0, 1, 0);
+        mesh_.colors[base + i] = mesh.colors.empty()
+                                     ? color
+                                     : Color{color.r * mesh.colors[i].r, color.g * mesh.colors[i].g,
+                                             color.b * mesh.colors[i].b, color.a};
     }
-    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+    const std::size_t triangles = mesh.indices.size() / 3;
+    const std::size_t first = mesh_.indices.size();
+    mesh_.indices.resize(first + 3 * triangles);
+    std::uint32_t* out = mesh_.indices.data() + first;
+    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3, out += 3) {
         const std::uint32_t a = base + mesh.indices[i], b = base + mesh.indices[i + 1],
                             c = base + mesh.indices[i + 2];
-        if (mirrored) {
-            mesh_.indices.insert(mesh_.indices.end(), {a, c, b});
-        } else {
-            mesh_.indices.insert(mesh_.indices.end(), {a, b, c});
-        }
+        out[0] = a;
+        out[1] = mirrored ? c : b;
+        out[2] = mirrored ? b : c;
     }
 }
 
@@ -168,8 +175,19 @@ void MeshBatch::Append(MeshBatch& other) {
 }
 
 std::vector<MeshBatch> MeshBatch::SplitByCell(float cellSize) {
+    Cells cells;
+    SplitInto(cells, cellSize);
+    return Collect(cells);
+}
+
+std::vector<MeshBatch> MeshBatch::SplitByCell(std::vector<MeshBatch>& batches, float cellSize) {
+    Cells cells;
+    for (MeshBatch& b : batches) b.SplitInto(cells, cellSize);
+    return Collect(cells);
+}
+
+void MeshBatch::SplitInto(Cells& cells, float cellSize) {
     const float size = std::max(cellSize, 1e-3f);
-    std::map<std::pair<int, int>, MeshBatch> cells;
     const auto vertexEnd = static_cast<std::uint32_t>(mesh_.positions.size());
     const auto indexEnd = static_cast<std::uint32_t>(mesh_.indices.size());
     for (std::size_t k = 0; k < pieces_.size(); ++k) {
@@ -195,11 +213,16 @@ std::vector<MeshBatch> MeshBatch::SplitByCell(float cellSize) {
                            mesh_.normals.begin() + v1);
         out.colors.insert(out.colors.end(), mesh_.colors.begin() + p.firstVertex,
                           mesh_.colors.begin() + v1);
+        const std::size_t at = out.indices.size();
+        out.indices.resize(at + (i1 - p.firstIndex));
         for (std::uint32_t i = p.firstIndex; i < i1; ++i)
-            out.indices.push_back(mesh_.indices[i] - p.firstVertex + base);
+            out.indices[at + (i - p.firstIndex)] = mesh_.indices[i] - p.firstVertex + base;
     }
     mesh_ = Mesh{};
     pieces_.clear();
+}
+
+std::vector<MeshBatch> MeshBatch::Collect(Cells& cells) {
     std::vector<MeshBatch> result;
     result.reserve(cells.size());
     for (auto& [key, cell] : cells) result.push_back(std::move(cell));

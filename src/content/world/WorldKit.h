@@ -2,8 +2,10 @@
 // Shared pieces of the procedural world: cached materials and meshes, and a batch that merges
 // many coloured primitives into one mesh, so static decoration costs one draw per chunk.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/base/Math.h"
@@ -57,6 +59,9 @@ class MeshBatch {
     // afterwards. One draw per chunk of a long track holds much that the view never sees:
     // smaller batches let the renderer's view culling drop it.
     std::vector<MeshBatch> SplitByCell(float cellSize);
+    // The same for several batches as if appended in order first (without the copy); each is
+    // empty afterwards.
+    static std::vector<MeshBatch> SplitByCell(std::vector<MeshBatch>& batches, float cellSize);
     // The merged mesh; the batch is empty again afterwards.
     std::shared_ptr<engine::Mesh> Build(std::string name);
 
@@ -66,6 +71,10 @@ class MeshBatch {
         std::uint32_t firstVertex, firstIndex;
     };
     void BeginPiece();
+    using Cells = std::map<std::pair<int, int>, MeshBatch>;
+    // Moves every piece into the cell of its centre, in order; the batch is empty afterwards.
+    void SplitInto(Cells& cells, float cellSize);
+    static std::vector<MeshBatch> Collect(Cells& cells);
 
     engine::Mesh mesh_;
     std::vector<Piece> pieces_;
