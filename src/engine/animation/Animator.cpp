@@ -433,8 +433,9 @@ void Animator::OnEnable() {
 }
 
 void Animator::OnDisable() {
-    // A switched-off animator holds the pose of its last tick, wherever it is seen from later.
-    FlushPose(nullptr);
+    // A switched-off animator holds the pose of its last tick, wherever it is seen from later
+    // (a dying one is never seen again, and its joints may be gone already).
+    if (!markedForDestruction()) FlushPose(nullptr);
     wasDisabled_ = true;
     resetPending_ = !keepStateOnDisable;
     if (Engine::HasCurrent()) {
