@@ -9,7 +9,11 @@
 //                                   ridden from start to end at running speed; MARROW_MSAA=n
 //                                   asks for n samples even on a software renderer;
 //                                   MARROW_FIXED_STEP=1 steps the game 1/30 s a frame;
-//                                   MARROW_FRAME_LOG=file writes each frame's times there)
+//                                   MARROW_FRAME_LOG=file writes each frame's times there;
+//                                   MARROW_GL_PROFILE=1 prints each pass's pixels, fragments,
+//                                   vertices and primitives a frame, =2 also its time up to
+//                                   the rasteriser's end, =3 that per mesh; the frame times
+//                                   then mean nothing)
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -85,7 +89,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "frame-timing: no OpenGL 3.3 window here (is DISPLAY set?)\n");
         return 1;
     }
+    const char* profile = std::getenv("MARROW_GL_PROFILE");
+    const int profileMode = profile ? std::atoi(profile) : 0;
+    if (profileMode > 0) backend.renderer().profiler().Enable(profileMode >= 2, profileMode >= 3);
     engine::RunLoop(eng, backend, frames);
+    if (profileMode > 0) std::printf("%s", backend.renderer().profiler().Report().c_str());
     std::vector<engine::DesktopBackend::FrameTiming> t = backend.frameTimes();
     // The first frames upload meshes and build the font atlases.
     t.erase(t.begin(),

@@ -402,6 +402,7 @@ void GlRenderer::Release() {
     whiteTexture_ = 0;
     billboardBuffer_.Release();
     instanceBuffer_.Release();
+    profiler_.Release();
     spriteBuffer_.Release();
     spriteIndexBuffer_.Release();
     textBuffer_.Release();
@@ -620,7 +621,9 @@ void GlRenderer::Render(World& /*world*/, int width, int height) {
         target->drawnAt[into] = frame_;
         glBindFramebuffer(GL_FRAMEBUFFER, target->buffers[into].fbo);
         glViewport(0, 0, cam->targetTexture->width(), cam->targetTexture->height());
+        profiler_.Begin("pictures");
         DrawCamera(*cam, true, cam->targetTexture->width(), cam->targetTexture->height());
+        profiler_.End();
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, width, height);
     }
@@ -643,6 +646,7 @@ void GlRenderer::Render(World& /*world*/, int width, int height) {
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
     glFrontFace(GL_CCW);
+    profiler_.CountFrame();
     if (++framesSincePurge_ >= 300) PurgeMeshes();
     gl::CheckErrors("render");
 }
@@ -657,15 +661,23 @@ void GlRenderer::DrawCamera(const Camera& cam, bool first, int /*width*/, int /*
         // behind the view show around the models; the screen is always opaque.
         const Color bg = cam.backgroundColor;
         glClearColor(bg.r, bg.g, bg.b, cam.targetTexture ? bg.a : 1.0f);
+        profiler_.Begin("clear");
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        profiler_.End();
     }
     // The sky goes after the opaque meshes, depth-tested at the far plane, so that only the
     // pixels left uncovered pay for it (a software rasteriser counts every pixel).
     const Mat4 viewProj = cam.projectionMatrix() * cam.worldToCameraMatrix();
     DrawMeshes(cam, viewProj, sky);
+    profiler_.Begin("world sprites");
     DrawBillboards(cam, viewProj);
+    profiler_.End();
+    profiler_.Begin("particles");
     DrawSprites(cam, viewProj);
+    profiler_.End();
+    profiler_.Begin("world texts");
     DrawTexts(cam, viewProj);
+    profiler_.End();
 }
 
 void GlRenderer::DrawSky(const Camera* cam) {
@@ -818,30 +830,42 @@ void GlRenderer::DrawMeshes(const Camera& cam, const Mat4& viewProj, bool sky) {
             std::sort(runs_.begin(), runs_.end(),
                       [](const Run& a, const Run& b) { return a.nearest < b.nearest; });
         }
+        const bool perDraw = profiler_.perDraw();
         for (const Run& r : runs_) {
             const Draw& d = draws[r.begin];
+            if (perDraw) {
+                const std::shared_ptr<Mesh> m = d.mesh->owner.lock();
+                profiler_.Begin((nearFirst ? "o " : "b ") + (m ? m->name : std::string("?")));
+            }
             glBindVertexArray(d.mesh->vao);
             BindInstanceAttributes(offset + r.begin);
             glFrontFace(d.mirrored ? GL_CCW : GL_CW);
             glDrawElementsInstanced(GL_TRIANGLES, d.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
                                     static_cast<GLsizei>(r.end - r.begin));
             ++stats_.drawCalls;
+            if (perDraw) profiler_.End();
         }
     };
     glEnable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
+    if (!profiler_.perDraw()) profiler_.Begin("opaque");
     drawRuns(opaque_, 0, true);
+    if (!profiler_.perDraw()) profiler_.End();
     glDisable(GL_CULL_FACE);
+    profiler_.Begin("sky");
     if (sky) DrawSky(&cam);
+    profiler_.End();
     glUseProgram(meshProgram_);
     if (!blended_.empty()) {
+        if (!profiler_.perDraw()) profiler_.Begin("blended");
         glEnable(GL_CULL_FACE);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
         drawRuns(blended_, opaque_.size(), false);
         glDepthMask(GL_TRUE);
+        if (!profiler_.perDraw()) profiler_.End();
     }
     glFrontFace(GL_CW);
     glDisable(GL_CULL_FACE);

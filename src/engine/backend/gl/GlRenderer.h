@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/backend/gl/GlUtil.h"
+#include "engine/backend/gl/PassProfiler.h"
 #include "engine/backend/gl/TextAtlas.h"
 #include "engine/base/Math.h"
 
@@ -55,6 +56,8 @@ class GlRenderer {
     // current framebuffer of this size.
     void Render(World& world, int width, int height);
     const RenderStats& stats() const { return stats_; }
+    // Per-pass costs, off unless enabled (see PassProfiler).
+    gl::PassProfiler& profiler() { return profiler_; }
     // The colour texture of what a camera drew into this render texture: the frame before's
     // picture while the camera draws every frame, else the last one; 0 before any camera did.
     // Rows run bottom-up, as GL draws them.
@@ -180,6 +183,7 @@ class GlRenderer {
     std::size_t spriteIndexCapacity_ = 0;  // quads the index buffer covers
     std::size_t textIndexCapacity_ = 0;
     RenderStats stats_;
+    gl::PassProfiler profiler_;
 };
 
 }  // namespace engine

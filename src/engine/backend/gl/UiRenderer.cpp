@@ -425,11 +425,13 @@ void UiRenderer::Draw(World& /*world: the canvases register themselves*/, int sc
     glBindVertexArray(vao_);
     vbo_.Upload(verts_.data(), verts_.size() * sizeof(Vertex));
     glActiveTexture(GL_TEXTURE0);
+    if (profiler) profiler->Begin("ui");
     for (const Batch& b : batches_) {
         glBindTexture(GL_TEXTURE_2D, b.texture);
         glDrawArrays(GL_TRIANGLES, b.first, b.count);
         ++drawCalls_;
     }
+    if (profiler) profiler->End();
     glBindVertexArray(0);
 
     if (depth) glEnable(GL_DEPTH_TEST);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/backend/gl/GlUtil.h"
+#include "engine/backend/gl/PassProfiler.h"
 #include "engine/backend/gl/TextAtlas.h"
 #include "engine/base/Math.h"
 
@@ -50,6 +51,8 @@ class UiRenderer {
     // Finds the GL texture of a render texture (the desktop backend asks its 3D renderer);
     // raw images showing one draw nothing until it has one.
     std::function<GLuint(const RenderTexture&)> renderTextureLookup;
+    // Where the UI pass's costs go when set (see PassProfiler).
+    gl::PassProfiler* profiler = nullptr;
 
     int lastDrawCalls() const { return drawCalls_; }
     std::size_t lastVertexCount() const { return verts_.size(); }

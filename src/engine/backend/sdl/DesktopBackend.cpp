@@ -97,6 +97,7 @@ bool DesktopBackend::Init(const BackendSettings& settings) {
         return false;
     }
     ui_.renderTextureLookup = [this](const RenderTexture& t) { return renderer_.TextureOf(t); };
+    ui_.profiler = &renderer_.profiler();
     if (!renderer_.Init() || !ui_.Init()) {
         Log::Error("desktop: the renderer could not start (see the shader messages above)");
         Close();
