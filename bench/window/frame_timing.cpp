@@ -12,8 +12,9 @@
 //                                   MARROW_FRAME_LOG=file writes each frame's times there;
 //                                   MARROW_GL_PROFILE=1 prints each pass's pixels, fragments,
 //                                   vertices and primitives a frame, =2 also its time up to
-//                                   the rasteriser's end, =3 that per mesh; the frame times
-//                                   then mean nothing)
+//                                   the rasteriser's end, =3 that per mesh (the frame times
+//                                   then mean nothing); =4 only the calling thread's time in
+//                                   each pass, =5 that per mesh)
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -91,7 +92,11 @@ int main(int argc, char** argv) {
     }
     const char* profile = std::getenv("MARROW_GL_PROFILE");
     const int profileMode = profile ? std::atoi(profile) : 0;
-    if (profileMode > 0) backend.renderer().profiler().Enable(profileMode >= 2, profileMode >= 3);
+    if (profileMode > 0) {
+        backend.renderer().profiler().Enable({.queries = profileMode <= 3,
+                                              .finish = profileMode == 2 || profileMode == 3,
+                                              .perDraw = profileMode == 3 || profileMode == 5});
+    }
     engine::RunLoop(eng, backend, frames);
     if (profileMode > 0) std::printf("%s", backend.renderer().profiler().Report().c_str());
     std::vector<engine::DesktopBackend::FrameTiming> t = backend.frameTimes();
@@ -126,11 +131,13 @@ int main(int argc, char** argv) {
     std::printf(
         "frame-timing: %.*s, %zu frames at %dx%d, msaa %d: median %.2f ms, p99 %.2f ms, "
         "max %.2f ms (drawing median %.2f / p99 %.2f, swap median %.2f / p99 %.2f); last frame "
-        "%d draw calls, %d meshes, %d culled, %d UI draw calls, %zu UI vertices\n",
+        "%d draw calls, %d meshes, %d culled, %d simplified, %d UI draw calls, %zu UI "
+        "vertices\n",
         static_cast<int>(scene.size()), scene.data(), t.size(), engine::Screen::width(),
         engine::Screen::height(), backend.activeSamples(), total[0], total[1], total[2], draw[0],
         draw[1], swap[0], swap[1], backend.renderer().stats().drawCalls,
         backend.renderer().stats().meshInstances, backend.renderer().stats().culled,
-        backend.uiRenderer().lastDrawCalls(), backend.uiRenderer().lastVertexCount());
+        backend.renderer().stats().simplified, backend.uiRenderer().lastDrawCalls(),
+        backend.uiRenderer().lastVertexCount());
     return 0;
 }

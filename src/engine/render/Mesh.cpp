@@ -82,11 +82,30 @@ std::shared_ptr<Mesh> Finish(Mesh&& m) {
     return std::make_shared<Mesh>(std::move(m));
 }
 
+// How far the outline of a round shape with `segments` sides may stray from the full mesh's, in
+// pixels. Edges are not anti-aliased on a software renderer, so this is below what a pixel's
+// rounding already moves them.
+constexpr float kLodOutlineError = 0.75f;
+
+// The largest pixels per mesh unit at which `segments` sides keep a circle of `radius` mesh
+// units within kLodOutlineError of the true circle (a chord's sagitta is r (1 - cos(pi / n))).
+float MaxPixelsPerUnit(int segments, float radius) {
+    const float sagitta = radius * (1.0f - std::cos(kPi / static_cast<float>(segments)));
+    return kLodOutlineError / std::max(sagitta, 1e-6f);
+}
+
 }  // namespace
 
 // =================================================================================================
 // Editing helpers
 // =================================================================================================
+
+const MeshLod* Mesh::LodFor(float pixelsPerUnit) const {
+    for (const MeshLod& lod : lods.items) {
+        if (lod.mesh && pixelsPerUnit <= lod.maxPixelsPerUnit) return &lod;
+    }
+    return nullptr;
+}
 
 void Mesh::RecalculateNormals() {
     normals.assign(positions.size(), Vec3(0));
@@ -147,22 +166,61 @@ std::shared_ptr<Mesh> Mesh::Box() {
     return cached;
 }
 
+namespace {
+
+std::shared_ptr<Mesh> BuildSphere(int segments) {
+    Mesh m;
+    m.name = "Sphere";
+    const int rings = std::max(2, segments / 2);
+    std::vector<ProfilePoint> profile;
+    for (int r = 0; r <= rings; ++r) {
+        const float phi = -kPi / 2 + kPi * static_cast<float>(r) / static_cast<float>(rings);
+        const float cr = r == 0 || r == rings ? 0.0f : std::cos(phi);
+        profile.push_back({0.5f * cr, 0.5f * std::sin(phi), cr, std::sin(phi)});
+    }
+    AddRevolution(m, profile, segments);
+    return Finish(std::move(m));
+}
+
+std::shared_ptr<Mesh> BuildCapsule(float radius, float height, int segments) {
+    Mesh m;
+    m.name = "Capsule";
+    const int capRings = std::max(2, segments / 4);
+    const float half = height * 0.5f - radius;  // centre of each hemisphere
+    std::vector<ProfilePoint> profile;
+    for (int r = 0; r <= capRings; ++r) {  // bottom hemisphere, pole first
+        const float phi = -kPi / 2 + kPi / 2 * static_cast<float>(r) / static_cast<float>(capRings);
+        const float cr = r == 0 ? 0.0f : std::cos(phi);
+        profile.push_back({radius * cr, -half + radius * std::sin(phi), cr, std::sin(phi)});
+    }
+    for (int r = 0; r <= capRings; ++r) {  // top hemisphere, equator first
+        const float phi = kPi / 2 * static_cast<float>(r) / static_cast<float>(capRings);
+        const float cr = r == capRings ? 0.0f : std::cos(phi);
+        profile.push_back({radius * cr, half + radius * std::sin(phi), cr, std::sin(phi)});
+    }
+    AddRevolution(m, profile, segments);
+    return Finish(std::move(m));
+}
+
+// The simpler versions of a round mesh of `segments` sides and outline `radius`: 6, 8 and 12
+// sides, those below `segments`.
+template <typename Build>
+void AddRoundLods(Mesh& full, int segments, float radius, Build build) {
+    for (int n : {6, 8, 12}) {
+        if (n >= segments) break;
+        full.lods.items.push_back({MaxPixelsPerUnit(n, radius), build(n)});
+    }
+}
+
+}  // namespace
+
 std::shared_ptr<Mesh> Mesh::Sphere(int segments) {
     static std::map<int, std::shared_ptr<Mesh>> cache;
     segments = std::clamp(segments, 4, 128);
     auto& slot = cache[segments];
     if (!slot) {
-        Mesh m;
-        m.name = "Sphere";
-        const int rings = std::max(2, segments / 2);
-        std::vector<ProfilePoint> profile;
-        for (int r = 0; r <= rings; ++r) {
-            const float phi = -kPi / 2 + kPi * static_cast<float>(r) / static_cast<float>(rings);
-            const float cr = r == 0 || r == rings ? 0.0f : std::cos(phi);
-            profile.push_back({0.5f * cr, 0.5f * std::sin(phi), cr, std::sin(phi)});
-        }
-        AddRevolution(m, profile, segments);
-        slot = Finish(std::move(m));
+        slot = BuildSphere(segments);
+        AddRoundLods(*slot, segments, 0.5f, BuildSphere);
     }
     return slot;
 }
@@ -173,23 +231,10 @@ std::shared_ptr<Mesh> Mesh::Capsule(float radius, float height) {
     height = std::max(height, 2.0f * radius);
     auto& slot = cache[{radius, height}];
     if (!slot) {
-        Mesh m;
-        m.name = "Capsule";
-        const int segments = 16, capRings = 4;
-        const float half = height * 0.5f - radius;  // centre of each hemisphere
-        std::vector<ProfilePoint> profile;
-        for (int r = 0; r <= capRings; ++r) {  // bottom hemisphere, pole first
-            const float phi = -kPi / 2 + kPi / 2 * static_cast<float>(r) / capRings;
-            const float cr = r == 0 ? 0.0f : std::cos(phi);
-            profile.push_back({radius * cr, -half + radius * std::sin(phi), cr, std::sin(phi)});
-        }
-        for (int r = 0; r <= capRings; ++r) {  // top hemisphere, equator first
-            const float phi = kPi / 2 * static_cast<float>(r) / capRings;
-            const float cr = r == capRings ? 0.0f : std::cos(phi);
-            profile.push_back({radius * cr, half + radius * std::sin(phi), cr, std::sin(phi)});
-        }
-        AddRevolution(m, profile, segments);
-        slot = Finish(std::move(m));
+        const int segments = 16;
+        slot = BuildCapsule(radius, height, segments);
+        AddRoundLods(*slot, segments, radius,
+                     [&](int n) { return BuildCapsule(radius, height, n); });
     }
     return slot;
 }

@@ -93,17 +93,19 @@ void main() {
 }
 )";
 
-// The sky: one triangle over the whole screen. The gradient follows the elevation of the view
-// ray (the bottom colour at the horizon, the top colour towards the zenith), so the horizon stays
-// where the ground ends whatever the camera's pitch; with fog on, the horizon melts into the fog
-// colour. A touch of dither keeps 8-bit colour free of bands.
+// The sky: the part of the screen above the horizon. The gradient follows the elevation of the
+// view ray (the bottom colour at the horizon, the top colour towards the zenith), so the horizon
+// stays where the ground ends whatever the camera's pitch; with fog on, the horizon melts into
+// the fog colour. Below the horizon the gradient is one colour (see SkyBelowHorizon), which the
+// clear already gives. A touch of dither keeps 8-bit colour free of bands.
 constexpr const char* kSkyVS = R"(
 uniform vec3 uRayRight;    // camera right * tan(fov/2) * aspect
 uniform vec3 uRayUp;       // camera up * tan(fov/2)
 uniform vec3 uRayForward;  // camera forward
+uniform vec2 uCorners[5];  // the polygon drawn, in clip space, as a fan
 out vec3 vRay;
 void main() {
-    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vec2 p = uCorners[gl_VertexID];
     vRay = uRayForward + p.x * uRayRight + p.y * uRayUp;
     gl_Position = vec4(p, 1.0, 1.0);
 }
@@ -292,6 +294,30 @@ void UploadQuadIndices(gl::StreamBuffer& buffer, std::size_t quads) {
         idx.insert(idx.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
     }
     buffer.Upload(idx.data(), idx.size() * sizeof(std::uint32_t));
+}
+
+// The sky's colour wherever the view ray points at or below the horizon (kSkyFS with e <= 0,
+// without its dither).
+Color SkyBelowHorizon() {
+    const Color bottom =
+        RenderSettings::skybox ? RenderSettings::skybox->bottomColor : Color::Black();
+    const Color c = RenderSettings::fog ? RenderSettings::fogColor : bottom;
+    return {c.r, c.g, c.b, 1.0f};
+}
+
+// The screen ([-1, 1] squared) cut to where a*x + b*y + c >= 0, as a convex polygon of at
+// most five corners in order; empty where nothing of the screen is left.
+std::vector<Vec2> ClipScreen(float a, float b, float c) {
+    const Vec2 quad[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    std::vector<Vec2> out;
+    for (int i = 0; i < 4; ++i) {
+        const Vec2 p = quad[i], q = quad[(i + 1) % 4];
+        const float dp = a * p.x + b * p.y + c, dq = a * q.x + b * q.y + c;
+        if (dp >= 0.0f) out.push_back(p);
+        if ((dp >= 0.0f) != (dq >= 0.0f)) out.push_back(p + (q - p) * (dp / (dp - dq)));
+    }
+    if (out.size() < 3) out.clear();
+    return out;
 }
 
 // Opaque meshes whose bounding sphere is wider than this share of the far plane distance draw
@@ -651,7 +677,7 @@ void GlRenderer::Render(World& /*world*/, int width, int height) {
     gl::CheckErrors("render");
 }
 
-void GlRenderer::DrawCamera(const Camera& cam, bool first, int /*width*/, int /*height*/) {
+void GlRenderer::DrawCamera(const Camera& cam, bool first, int /*width*/, int height) {
     glDepthMask(GL_TRUE);
     const bool sky = cam.clearFlags == CameraClearFlags::Skybox && RenderSettings::skybox;
     if (cam.clearFlags == CameraClearFlags::DepthOnly && !first) {
@@ -659,7 +685,8 @@ void GlRenderer::DrawCamera(const Camera& cam, bool first, int /*width*/, int /*
     } else {
         // A picture keeps the background's alpha, so that a clear background lets the UI
         // behind the view show around the models; the screen is always opaque.
-        const Color bg = cam.backgroundColor;
+        // Under a sky, the clear gives its colour below the horizon (see DrawSky).
+        const Color bg = sky ? SkyBelowHorizon() : cam.backgroundColor;
         glClearColor(bg.r, bg.g, bg.b, cam.targetTexture ? bg.a : 1.0f);
         profiler_.Begin("clear");
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -668,7 +695,7 @@ void GlRenderer::DrawCamera(const Camera& cam, bool first, int /*width*/, int /*
     // The sky goes after the opaque meshes, depth-tested at the far plane, so that only the
     // pixels left uncovered pay for it (a software rasteriser counts every pixel).
     const Mat4 viewProj = cam.projectionMatrix() * cam.worldToCameraMatrix();
-    DrawMeshes(cam, viewProj, sky);
+    DrawMeshes(cam, viewProj, sky, height);
     profiler_.Begin("world sprites");
     DrawBillboards(cam, viewProj);
     profiler_.End();
@@ -696,15 +723,24 @@ void GlRenderer::DrawSky(const Camera* cam) {
         up = cam->transform().up() * tanHalf;
         fwd = cam->transform().forward();
     }
+    // Only the screen above the horizon (where the ray's y is positive) differs from the colour
+    // the clear left; without a camera, the whole screen.
+    const std::vector<Vec2> corners =
+        cam ? ClipScreen(right.y, up.y, fwd.y) : ClipScreen(0.0f, 0.0f, 1.0f);
+    if (corners.empty()) {
+        glDepthMask(GL_TRUE);
+        return;
+    }
     SetVec3(skyProgram_, "uRayRight", right);
     SetVec3(skyProgram_, "uRayUp", up);
     SetVec3(skyProgram_, "uRayForward", fwd);
+    glUniform2fv(Loc(skyProgram_, "uCorners"), static_cast<GLsizei>(corners.size()), &corners[0].x);
     SetColor3(skyProgram_, "uTop", RenderSettings::skybox->topColor);
     SetColor3(skyProgram_, "uBottom", RenderSettings::skybox->bottomColor);
     const Color& f = RenderSettings::fogColor;
     glUniform4f(Loc(skyProgram_, "uHorizonFog"), f.r, f.g, f.b, RenderSettings::fog ? 1.0f : 0.0f);
     glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLE_FAN, 0, static_cast<GLsizei>(corners.size()));
     ++stats_.drawCalls;
     glDepthMask(GL_TRUE);
 }
@@ -724,13 +760,19 @@ void GlRenderer::SetFogUniforms(GLuint program, const Vec3& cameraPos) {
 
 // ---- meshes ------------------------------------------------------------------------------------
 
-void GlRenderer::DrawMeshes(const Camera& cam, const Mat4& viewProj, bool sky) {
+void GlRenderer::DrawMeshes(const Camera& cam, const Mat4& viewProj, bool sky, int height) {
     const Frustum frustum(viewProj);
+    // Screen pixels covered by one world unit at unit depth, for choosing simpler meshes.
+    const float tanHalf =
+        std::tan(glm::radians(Mathf::Clamp(cam.fieldOfView, 1e-3f, 179.0f)) * 0.5f);
+    const float pixelsAtUnitDepth = 0.5f * static_cast<float>(height) / tanHalf;
+    const float nearPlane = std::max(cam.nearClipPlane, 1e-3f);
     const Vec3 camPos = cam.transform().position();
     const Vec3 camFwd = cam.transform().forward();
     instances_.clear();
     opaque_.clear();
     blended_.clear();
+    profiler_.Begin("mesh list");
 
     for (MeshRenderer* r : MeshRenderer::Active()) {
         if (!r->mesh || !r->sharedMaterial) continue;
@@ -745,6 +787,16 @@ void GlRenderer::DrawMeshes(const Camera& cam, const Mat4& viewProj, bool sky) {
             ++stats_.culled;
             continue;
         }
+        const float depth = glm::dot(centre - camPos, camFwd);
+        // Measured at the bounding sphere's near side, so a simpler mesh is never chosen for
+        // a shape larger on screen than its outline allows.
+        if (!r->mesh->lods.items.empty()) {
+            const float nearSide = std::max(depth - g->radius * scale, nearPlane);
+            if (const MeshLod* lod = r->mesh->LodFor(scale * pixelsAtUnitDepth / nearSide)) {
+                if (GpuMesh* simpler = Upload(lod->mesh)) g = simpler;
+                ++stats_.simplified;
+            }
+        }
         const Material& mat = *r->sharedMaterial;
         Instance inst{};
         std::copy_n(glm::value_ptr(m), 16, inst.model);
@@ -758,7 +810,6 @@ void GlRenderer::DrawMeshes(const Camera& cam, const Mat4& viewProj, bool sky) {
         inst.emission[1] = mat.emission.g;
         inst.emission[2] = mat.emission.b;
         inst.emission[3] = Mathf::Clamp01(mat.unlit);
-        const float depth = glm::dot(centre - camPos, camFwd);
         const Draw d{g,
                      glm::determinant(m3) < 0.0f,
                      depth,
@@ -769,6 +820,7 @@ void GlRenderer::DrawMeshes(const Camera& cam, const Mat4& viewProj, bool sky) {
         (mat.transparent() ? blended_ : opaque_).push_back(d);
     }
     stats_.meshInstances += static_cast<int>(instances_.size());
+    profiler_.End();
     if (instances_.empty()) {
         if (sky) DrawSky(&cam);
         return;

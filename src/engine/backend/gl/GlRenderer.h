@@ -35,6 +35,7 @@ struct RenderStats {
     int drawCalls = 0;
     int meshInstances = 0;
     int culled = 0;
+    int simplified = 0;  // mesh instances drawn as a simpler version (see MeshLod)
     int particles = 0;
     int glyphs = 0;
     int sprites = 0;  // world sprites drawn
@@ -139,7 +140,8 @@ class GlRenderer {
     void PurgeMeshes();
     void DrawCamera(const Camera& cam, bool first, int width, int height);
     void DrawSky(const Camera* cam);
-    void DrawMeshes(const Camera& cam, const Mat4& viewProj, bool sky);
+    // `height`: of the target in pixels (simpler meshes are chosen by their size on it).
+    void DrawMeshes(const Camera& cam, const Mat4& viewProj, bool sky, int height);
     void DrawBillboards(const Camera& cam, const Mat4& viewProj);
     void EmitBillboard(GLuint texture, const BillboardVertex* v, std::size_t n);
     void DrawSprites(const Camera& cam, const Mat4& viewProj);

@@ -19,12 +19,11 @@ PassProfiler::~PassProfiler() {
     Release();
 }
 
-void PassProfiler::Enable(bool finish, bool perDraw) {
-    perDraw_ = perDraw;
-    if (queries_[0] == 0) glGenQueries(4, queries_.data());
-    statistics_ = epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query");
+void PassProfiler::Enable(const Mode& mode) {
+    mode_ = mode;
+    if (mode.queries && queries_[0] == 0) glGenQueries(4, queries_.data());
+    statistics_ = mode.queries && epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query");
     enabled_ = true;
-    finish_ = finish;
 }
 
 void PassProfiler::Release() {
@@ -40,16 +39,16 @@ void PassProfiler::Begin(std::string_view pass) {
         ++nested_;
         return;
     }
-    auto it = std::find_if(passes_.begin(), passes_.end(),
-                           [&](const Pass& p) { return p.name == pass; });
+    auto it =
+        std::find_if(passes_.begin(), passes_.end(), [&](const Pass& p) { return p.name == pass; });
     if (it == passes_.end()) {
         passes_.push_back({.name = std::string(pass)});
         it = passes_.end() - 1;
     }
     open_ = &*it;
-    if (finish_) glFinish();
+    if (mode_.finish) glFinish();
     start_ = NowMs();
-    glBeginQuery(GL_SAMPLES_PASSED, queries_[0]);
+    if (mode_.queries) glBeginQuery(GL_SAMPLES_PASSED, queries_[0]);
     if (statistics_) {
         glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, queries_[1]);
         glBeginQuery(GL_VERTICES_SUBMITTED_ARB, queries_[2]);
@@ -63,27 +62,29 @@ void PassProfiler::End() {
         --nested_;
         return;
     }
-    glEndQuery(GL_SAMPLES_PASSED);
+    if (mode_.queries) glEndQuery(GL_SAMPLES_PASSED);
     if (statistics_) {
         glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
         glEndQuery(GL_VERTICES_SUBMITTED_ARB);
         glEndQuery(GL_CLIPPING_INPUT_PRIMITIVES_ARB);
     }
-    if (finish_) glFinish();
+    if (mode_.finish) glFinish();
     open_->ms += NowMs() - start_;
+    ++open_->runs;
+    Pass* pass = open_;
+    open_ = nullptr;
+    if (!mode_.queries) return;
     auto result = [&](int i) {
         GLuint64 v = 0;
         glGetQueryObjectui64v(queries_[static_cast<std::size_t>(i)], GL_QUERY_RESULT, &v);
         return static_cast<double>(v);
     };
-    open_->samples += result(0);
+    pass->samples += result(0);
     if (statistics_) {
-        open_->fragments += result(1);
-        open_->vertices += result(2);
-        open_->primitives += result(3);
+        pass->fragments += result(1);
+        pass->vertices += result(2);
+        pass->primitives += result(3);
     }
-    ++open_->runs;
-    open_ = nullptr;
 }
 
 std::string PassProfiler::Report() const {

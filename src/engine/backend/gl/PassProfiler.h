@@ -27,10 +27,15 @@ class PassProfiler {
     PassProfiler(const PassProfiler&) = delete;
     PassProfiler& operator=(const PassProfiler&) = delete;
 
-    // Needs a current context. `finish` waits for the rasteriser at each pass's end.
-    // `perDraw`: the mesh passes count each mesh's draws on their own line.
-    void Enable(bool finish, bool perDraw = false);
-    bool perDraw() const { return enabled_ && perDraw_; }
+    struct Mode {
+        bool queries = true;   // count pixels, fragments, vertices and primitives
+        bool finish = false;   // wait for the rasteriser at each pass's end
+        bool perDraw = false;  // the mesh passes count each mesh's draws on their own line
+    };
+    // Needs a current context. Without queries or finish, the times are what the calling
+    // thread spends in each pass of an undisturbed frame.
+    void Enable(const Mode& mode);
+    bool perDraw() const { return enabled_ && mode_.perDraw; }
     bool enabled() const { return enabled_; }
     // One frame more in the sums (call once per frame).
     void CountFrame() { ++frames_; }
@@ -46,7 +51,8 @@ class PassProfiler {
     std::string Report() const;
 
   private:
-    bool enabled_ = false, finish_ = false, perDraw_ = false, statistics_ = false;
+    bool enabled_ = false, statistics_ = false;
+    Mode mode_;
     std::array<GLuint, 4> queries_{};
     Pass* open_ = nullptr;
     int nested_ = 0;

@@ -396,6 +396,7 @@ void UiRenderer::Draw(World& /*world: the canvases register themselves*/, int sc
     verts_.clear();
     batches_.clear();
     if (!ready_ || screenW <= 0 || screenH <= 0) return;
+    if (profiler) profiler->Begin("ui list");
     for (const ui::UiElement& e : ui::CollectUi()) {
         if (e.alpha <= 0.0f) continue;
         if (const auto* img = dynamic_cast<const ui::Image*>(e.graphic)) {
@@ -408,6 +409,7 @@ void UiRenderer::Draw(World& /*world: the canvases register themselves*/, int sc
             AddParticles(*ps, e.alpha);
         }
     }
+    if (profiler) profiler->End();
     if (verts_.empty()) return;
 
     const GLboolean depth = glIsEnabled(GL_DEPTH_TEST);
@@ -425,13 +427,16 @@ void UiRenderer::Draw(World& /*world: the canvases register themselves*/, int sc
     glBindVertexArray(vao_);
     vbo_.Upload(verts_.data(), verts_.size() * sizeof(Vertex));
     glActiveTexture(GL_TEXTURE0);
-    if (profiler) profiler->Begin("ui");
+    const bool perDraw = profiler && profiler->perDraw();
+    if (profiler && !perDraw) profiler->Begin("ui");
     for (const Batch& b : batches_) {
+        if (perDraw) profiler->Begin("ui texture " + std::to_string(b.texture));
         glBindTexture(GL_TEXTURE_2D, b.texture);
         glDrawArrays(GL_TRIANGLES, b.first, b.count);
         ++drawCalls_;
+        if (perDraw) profiler->End();
     }
-    if (profiler) profiler->End();
+    if (profiler && !perDraw) profiler->End();
     glBindVertexArray(0);
 
     if (depth) glEnable(GL_DEPTH_TEST);
