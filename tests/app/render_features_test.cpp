@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -266,3 +267,75 @@ TEST_F(RenderFeatures, UiParticlesDrawInTheCanvasOrder) {
 }
 
 }  // namespace
+
+TEST_F(RenderFeatures, TheSkyShowsAboveTheHorizonAndTheFogColourBelowIt) {
+    auto sky = std::make_shared<Material>();
+    sky->topColor = Color{0.1f, 0.2f, 0.8f, 1.0f};
+    sky->bottomColor = Color{0.9f, 0.9f, 0.2f, 1.0f};
+    RenderSettings::skybox = sky;
+    RenderSettings::fog = true;
+    RenderSettings::fogColor = Color{0.8f, 0.4f, 0.4f, 1.0f};
+    GameObject& go = GameObject::Create("GameCamera");
+    auto& cam = go.AddComponent<Camera>();
+    cam.clearFlags = CameraClearFlags::Skybox;
+    // Looking 10 degrees down: the horizon crosses the upper part of the screen.
+    go.transform().SetEulerAngles({10, 0, 0});
+    const Frame level(eng, backend, 2);
+    const Vec3 horizon = cam.WorldToScreenPoint(cam.transform().position() + Vec3(0, 0, 1000));
+    const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+    ASSERT_GT(horizon.y, 0.55f * h);
+    ASSERT_LT(horizon.y, 0.9f * h);
+    auto near = [](const Pixel& p, const Color& c) {
+        return std::abs(p.r - static_cast<int>(c.r * 255)) <= 2 &&
+               std::abs(p.g - static_cast<int>(c.g * 255)) <= 2 &&
+               std::abs(p.b - static_cast<int>(c.b * 255)) <= 2;
+    };
+    for (float y : {2.0f, 0.3f * h, horizon.y - 2.0f}) {
+        for (float x : {2.0f, 0.5f * w, w - 2.0f})
+            EXPECT_TRUE(near(level.At(x, y), RenderSettings::fogColor)) << x << ", " << y;
+    }
+    // Above the horizon the fog gives way to the gradient, bluer towards the top.
+    const Pixel top = level.At(0.5f * w, h - 2.0f), mid = level.At(0.5f * w, horizon.y + 40.0f);
+    EXPECT_FALSE(near(mid, RenderSettings::fogColor));
+    EXPECT_GT(top.b, mid.b);
+    EXPECT_LT(top.r, mid.r);
+
+    // Straight down nothing of the sky shows; straight up nothing of the fog.
+    go.transform().SetEulerAngles({90, 0, 0});
+    const Frame down(eng, backend, 1);
+    EXPECT_TRUE(near(down.At(0.5f * w, h - 2.0f), RenderSettings::fogColor));
+    go.transform().SetEulerAngles({-90, 0, 0});
+    const Frame up(eng, backend, 1);
+    EXPECT_TRUE(near(up.At(0.5f * w, 2.0f), sky->topColor));
+    RenderSettings::skybox = nullptr;
+    RenderSettings::fog = false;
+}
+
+TEST_F(RenderFeatures, ASphereSmallOnScreenIsDrawnWithFewerSidesInTheSameOutline) {
+    SolidCamera("GameCamera", {0, 0, 0}, Color{0.1f, 0.2f, 0.9f, 1.0f}, ~0u);
+    // The same sphere far away (a few pixels across) and near (a large disc).
+    auto shape = [&](const char* name, Vec3 at, float size) {
+        GameObject& go = GameObject::Create(name);
+        go.transform().SetPosition(at);
+        go.transform().SetLocalScale(Vec3(size));
+        auto& r = go.AddComponent<MeshRenderer>();
+        r.mesh = Mesh::Sphere(16);
+        r.sharedMaterial = Flat(Color{0.9f, 0.1f, 0.1f, 1.0f});
+    };
+    shape("Far", {-12, 0, 60}, 1.0f);
+    shape("Near", {0, 0, 8}, 2.0f);  // on the axis, where perspective keeps its outline round
+    const Frame f(eng, backend, 2);
+    EXPECT_EQ(backend.renderer().stats().simplified, 1);
+    Camera& cam = *Camera::main();
+    // Each disc keeps its outline: red just inside its radius, background just outside.
+    for (const auto& [at, radius] : {std::pair{Vec3(-12, 0, 60), 0.5f}, {Vec3(0, 0, 8), 1.0f}}) {
+        const Vec3 c = cam.WorldToScreenPoint(at);
+        const float px = cam.WorldToScreenPoint(at + Vec3(radius, 0, 0)).x - c.x;
+        ASSERT_GT(px, 3.0f);
+        for (float a = 0.0f; a < 6.28f; a += 0.4f) {
+            const float dx = std::cos(a), dy = std::sin(a);
+            EXPECT_TRUE(f.At(c.x + dx * (px - 1.5f), c.y + dy * (px - 1.5f)).Red()) << a;
+            EXPECT_TRUE(f.At(c.x + dx * (px + 1.5f), c.y + dy * (px + 1.5f)).Blue()) << a;
+        }
+    }
+}

@@ -168,10 +168,9 @@ std::shared_ptr<Mesh> Mesh::Box() {
 
 namespace {
 
-std::shared_ptr<Mesh> BuildSphere(int segments) {
+std::shared_ptr<Mesh> BuildSphere(int segments, int rings) {
     Mesh m;
     m.name = "Sphere";
-    const int rings = std::max(2, segments / 2);
     std::vector<ProfilePoint> profile;
     for (int r = 0; r <= rings; ++r) {
         const float phi = -kPi / 2 + kPi * static_cast<float>(r) / static_cast<float>(rings);
@@ -219,8 +218,11 @@ std::shared_ptr<Mesh> Mesh::Sphere(int segments) {
     segments = std::clamp(segments, 4, 128);
     auto& slot = cache[segments];
     if (!slot) {
-        slot = BuildSphere(segments);
-        AddRoundLods(*slot, segments, 0.5f, BuildSphere);
+        slot = BuildSphere(segments, std::max(2, segments / 2));
+        // An even number of rings keeps a ring on the equator, so the outline seen from the
+        // side stays as wide as the full sphere's.
+        AddRoundLods(*slot, segments, 0.5f,
+                     [](int n) { return BuildSphere(n, std::max(2, (n / 2 + 1) / 2 * 2)); });
     }
     return slot;
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
@@ -341,8 +343,9 @@ TEST(Mesh, ProceduralMeshesAreConsistentOutwardFacingAndClosed) {
         std::shared_ptr<Mesh> mesh;
         Vec3 size;
         bool closed;
+        float sizeTolerance = 1e-4f;
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"box", Mesh::Box(), {1, 1, 1}, true},
         {"sphere", Mesh::Sphere(12), {1, 1, 1}, true},
         {"capsule", Mesh::Capsule(0.5f, 2.0f), {1, 2, 1}, true},
@@ -350,12 +353,20 @@ TEST(Mesh, ProceduralMeshesAreConsistentOutwardFacingAndClosed) {
         {"plane", Mesh::Plane(), {10, 0, 10}, false},
         {"quad", Mesh::Quad(), {1, 1, 0}, false},
     };
+    // The simpler versions of the round shapes are whole solids of the same size too (within
+    // what their fewer sides cut off).
+    for (std::size_t i = 1; i <= 2; ++i) {
+        const Case full = cases[i];
+        for (const MeshLod& lod : full.mesh->lods.items)
+            cases.push_back({full.name + " lod " + std::to_string(lod.mesh->indices.size() / 3),
+                             lod.mesh, full.size, true, 0.14f});
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Mesh& m = *c.mesh;
         EXPECT_EQ(m.Validate(), "");
         ASSERT_FALSE(m.indices.empty());
-        ExpectNear(m.bounds().extents * 2.0f, c.size, 1e-4f, "size");
+        ExpectNear(m.bounds().extents * 2.0f, c.size, c.sizeTolerance, "size");
         ExpectNear(m.bounds().center, {0, 0, 0}, 1e-4f, "centre");
         for (const Vec3& n : m.normals) EXPECT_NEAR(glm::length(n), 1.0f, 1e-4f);
 
@@ -399,6 +410,50 @@ TEST(Mesh, ProceduralMeshesAreConsistentOutwardFacingAndClosed) {
     EXPECT_EQ(Mesh::Sphere(12), Mesh::Sphere(12));
     EXPECT_NE(Mesh::Sphere(12), Mesh::Sphere(16));
     EXPECT_EQ(Mesh::Box(), Mesh::Box());
+}
+
+TEST(Mesh, RoundShapesChooseFewerSidesOnlyWhereTheOutlineStaysWithinAPixel) {
+    for (const auto& mesh : {Mesh::Sphere(16), Mesh::Capsule(0.3f, 2.0f)}) {
+        SCOPED_TRACE(mesh->name);
+        const auto& lods = mesh->lods.items;
+        ASSERT_EQ(lods.size(), 3u);  // 6, 8 and 12 sides below the full 16
+        std::size_t previous = 0;
+        for (std::size_t i = 0; i < lods.size(); ++i) {
+            const Mesh& m = *lods[i].mesh;
+            EXPECT_GT(m.indices.size(), previous) << "coarsest first";
+            previous = m.indices.size();
+            if (i > 0) {
+                EXPECT_GT(lods[i].maxPixelsPerUnit, lods[i - 1].maxPixelsPerUnit);
+            }
+            // The widest ring's edges cut inside the true circle by their sagitta: at the
+            // largest size this version is drawn, that stays within a pixel.
+            float radius = 0.0f, inner = 1e9f;
+            for (const Vec3& p : m.positions) radius = std::max(radius, std::hypot(p.x, p.z));
+            for (std::size_t t = 0; t < m.indices.size(); t += 3) {
+                for (int e = 0; e < 3; ++e) {
+                    const Vec3 a = m.positions[m.indices[t + static_cast<std::size_t>(e)]];
+                    const Vec3 b =
+                        m.positions[m.indices[t + static_cast<std::size_t>((e + 1) % 3)]];
+                    if (std::abs(std::hypot(a.x, a.z) - radius) > 1e-5f ||
+                        std::abs(std::hypot(b.x, b.z) - radius) > 1e-5f || a == b)
+                        continue;
+                    const Vec3 mid = 0.5f * (a + b);
+                    inner = std::min(inner, std::hypot(mid.x, mid.z));
+                }
+            }
+            EXPECT_LE((radius - inner) * lods[i].maxPixelsPerUnit, 1.0f);
+            EXPECT_GT((radius - inner) * lods[i].maxPixelsPerUnit, 0.5f) << "not wasted";
+        }
+        EXPECT_EQ(mesh->LodFor(0.5f), &lods.front());
+        EXPECT_EQ(mesh->LodFor(lods[1].maxPixelsPerUnit), &lods[1]);
+        EXPECT_EQ(mesh->LodFor(lods.back().maxPixelsPerUnit * 1.01f), nullptr);
+    }
+    EXPECT_TRUE(Mesh::Sphere(6)->lods.items.empty()) << "nothing coarser than six sides";
+    EXPECT_TRUE(Mesh::Box()->lods.items.empty());
+    // A copy is made to be edited: it draws as itself at every size.
+    Mesh copy = *Mesh::Sphere(16);
+    EXPECT_TRUE(copy.lods.items.empty());
+    EXPECT_EQ(copy.LodFor(0.5f), nullptr);
 }
 
 TEST(Mesh, RecalculateNormalsAndValidateReportProblems) {
