@@ -14,7 +14,8 @@
 //                                   vertices and primitives a frame, =2 also its time up to
 //                                   the rasteriser's end, =3 that per mesh (the frame times
 //                                   then mean nothing); =4 only the calling thread's time in
-//                                   each pass, =5 that per mesh)
+//                                   each pass, =5 that per mesh; MARROW_SHOT=file.png keeps
+//                                   a picture of the last frame)
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -86,6 +87,7 @@ int main(int argc, char** argv) {
     const char* fixed = std::getenv("MARROW_FIXED_STEP");
     engine::BackendSettings settings;
     settings.fixedStep = fixed != nullptr && std::atoi(fixed) != 0;
+    if (const char* shot = std::getenv("MARROW_SHOT")) settings.screenshotPath = shot;
     if (!backend.Init(settings)) {
         std::fprintf(stderr, "frame-timing: no OpenGL 3.3 window here (is DISPLAY set?)\n");
         return 1;
