@@ -1006,6 +1006,107 @@ void physics_bullet::DynamicsWorld::updateAabbs() {
     for (int i = 0; i < due_.size(); ++i) updateSingleAabb(due_[i]);
 }
 
+// The cache's own paths that add or remove pairs (its walks and its re-sorting included) go
+// through the two calls below, so the partners follow every change; a call that changed nothing
+// leaves them.
+btBroadphasePair* physics_bullet::PairCache::addOverlappingPair(btBroadphaseProxy* proxy0,
+                                                                btBroadphaseProxy* proxy1) {
+    const int before = getNumOverlappingPairs();
+    btBroadphasePair* pair = btHashedOverlappingPairCache::addOverlappingPair(proxy0, proxy1);
+    if (getNumOverlappingPairs() != before) {
+        Link(proxy0, proxy1);
+        Link(proxy1, proxy0);
+    }
+    return pair;
+}
+
+void* physics_bullet::PairCache::removeOverlappingPair(btBroadphaseProxy* proxy0,
+                                                       btBroadphaseProxy* proxy1,
+                                                       btDispatcher* dispatcher) {
+    const int before = getNumOverlappingPairs();
+    void* data = btHashedOverlappingPairCache::removeOverlappingPair(proxy0, proxy1, dispatcher);
+    if (getNumOverlappingPairs() != before) {
+        Unlink(proxy0, proxy1);
+        Unlink(proxy1, proxy0);
+    }
+    return data;
+}
+
+namespace {
+// Beyond this many pairs (a floor under the whole track) Bullet's walk costs less than a look-up
+// of each pair.
+constexpr int kOwnPairsAtMost = 8;
+}  // namespace
+
+void physics_bullet::PairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy,
+                                                                      btDispatcher* dispatcher) {
+    if (PairsOf(proxy) > kOwnPairsAtMost) {
+        btHashedOverlappingPairCache::removeOverlappingPairsContainingProxy(proxy, dispatcher);
+        return;
+    }
+    // Bullet's walk removes the pair at the lowest position first; the last pair then moves into
+    // its place, so the lowest position is taken again each time.
+    while (PairsOf(proxy) > 0) {
+        PositionsOf(proxy, positions_);
+        const int before = getNumOverlappingPairs();
+        if (!positions_.empty()) {
+            const btBroadphasePair& first = getOverlappingPairArray()[positions_.front()];
+            removeOverlappingPair(first.m_pProxy0, first.m_pProxy1, dispatcher);
+        }
+        if (getNumOverlappingPairs() == before) {
+            // Partners the cache does not know (never expected): Bullet's own walk.
+            partners_.erase(proxy);
+            btHashedOverlappingPairCache::removeOverlappingPairsContainingProxy(proxy, dispatcher);
+            return;
+        }
+    }
+}
+
+void physics_bullet::PairCache::cleanProxyFromPairs(btBroadphaseProxy* proxy,
+                                                    btDispatcher* dispatcher) {
+    const int pairs = PairsOf(proxy);
+    if (pairs == 0) return;
+    if (pairs > kOwnPairsAtMost) {
+        btHashedOverlappingPairCache::cleanProxyFromPairs(proxy, dispatcher);
+        return;
+    }
+    PositionsOf(proxy, positions_);
+    for (int at : positions_) cleanOverlappingPair(getOverlappingPairArray()[at], dispatcher);
+}
+
+int physics_bullet::PairCache::PairsOf(const btBroadphaseProxy* proxy) const {
+    const auto it = partners_.find(proxy);
+    return it == partners_.end() ? 0 : static_cast<int>(it->second.size());
+}
+
+void physics_bullet::PairCache::Link(btBroadphaseProxy* proxy, btBroadphaseProxy* other) {
+    partners_[proxy].push_back(other);
+}
+
+void physics_bullet::PairCache::Unlink(btBroadphaseProxy* proxy, btBroadphaseProxy* other) {
+    const auto it = partners_.find(proxy);
+    if (it == partners_.end()) return;
+    std::vector<btBroadphaseProxy*>& list = it->second;
+    const auto at = std::find(list.begin(), list.end(), other);
+    if (at != list.end()) {
+        *at = list.back();
+        list.pop_back();
+    }
+    if (list.empty()) partners_.erase(it);
+}
+
+void physics_bullet::PairCache::PositionsOf(btBroadphaseProxy* proxy, std::vector<int>& positions) {
+    positions.clear();
+    const auto it = partners_.find(proxy);
+    if (it == partners_.end()) return;
+    const btBroadphasePair* base = &getOverlappingPairArray()[0];
+    for (btBroadphaseProxy* other : it->second) {
+        if (const btBroadphasePair* pair = findPair(proxy, other))
+            positions.push_back(static_cast<int>(pair - base));
+    }
+    std::sort(positions.begin(), positions.end());
+}
+
 bool physics_bullet::StepWorld(btDiscreteDynamicsWorld& world, btScalar dt, bool allowShortcut) {
     bool awake = !allowShortcut;
     const btAlignedObjectArray<btRigidBody*>& bodies = world.getNonStaticRigidBodies();

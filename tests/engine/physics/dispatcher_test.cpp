@@ -217,4 +217,91 @@ TEST(PhysicsDispatcher, BoxesSetByTheOwnerChangeNothingBulletComputes) {
     EXPECT_GT(ours.bodies[0]->getWorldTransform().getOrigin().y(), 0.4f);
 }
 
+// The pair cache keeps each proxy's partners to let objects leave without a walk over every pair:
+// its pairs must follow every pair the broadphase makes and drops, and stand in the pair array in
+// the same order as in Bullet's own cache, through moves, removals and additions.
+struct CacheWorld {
+    explicit CacheWorld(btOverlappingPairCache* cache) : broadphase(cache) {}
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world{&dispatcher, &broadphase, &configuration};
+    btBoxShape box{btVector3(0.5f, 0.5f, 0.5f)};
+    std::vector<std::unique_ptr<btCollisionObject>> objects;
+
+    static void Place(btCollisionObject& o, float x, float z) {
+        btTransform t = btTransform::getIdentity();
+        t.setOrigin(btVector3(x, 0.0f, z));
+        o.setWorldTransform(t);
+    }
+    void Add(float x, float z) {
+        auto o = std::make_unique<btCollisionObject>();
+        o->setCollisionShape(&box);
+        Place(*o, x, z);
+        world.addCollisionObject(o.get());
+        objects.push_back(std::move(o));
+    }
+    void Remove(std::size_t i) {
+        world.removeCollisionObject(objects[i].get());
+        objects.erase(objects.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    void Move(std::size_t i, float x, float z) {
+        Place(*objects[i], x, z);
+        world.updateSingleAabb(objects[i].get());
+    }
+    ~CacheWorld() {
+        while (!objects.empty()) Remove(objects.size() - 1);
+    }
+};
+
+TEST(PhysicsPairCache, PartnersFollowEveryPairInBulletsOrder) {
+    engine::physics_bullet::PairCache cache;
+    btHashedOverlappingPairCache bullets;
+    CacheWorld ours(&cache), reference(&bullets);
+    auto both = [&](auto&& op) {
+        op(ours);
+        op(reference);
+    };
+    auto check = [&](int round) {
+        both([](CacheWorld& w) { w.world.performDiscreteCollisionDetection(); });
+        const btBroadphasePairArray& pairs = cache.getOverlappingPairArray();
+        const btBroadphasePairArray& expected = bullets.getOverlappingPairArray();
+        ASSERT_EQ(pairs.size(), expected.size()) << "round " << round;
+        for (int i = 0; i < pairs.size(); ++i) {
+            ASSERT_EQ(pairs[i].m_pProxy0->getUid(), expected[i].m_pProxy0->getUid())
+                << "round " << round << " pair " << i;
+            ASSERT_EQ(pairs[i].m_pProxy1->getUid(), expected[i].m_pProxy1->getUid())
+                << "round " << round << " pair " << i;
+        }
+        for (const auto& o : ours.objects) {
+            const btBroadphaseProxy* p = o->getBroadphaseHandle();
+            int n = 0;
+            for (int i = 0; i < pairs.size(); ++i)
+                n += (pairs[i].m_pProxy0 == p) + (pairs[i].m_pProxy1 == p);
+            ASSERT_EQ(cache.PairsOf(p), n) << "round " << round;
+        }
+    };
+    // A row of touching boxes and some standing apart.
+    for (int i = 0; i < 8; ++i)
+        both([i](CacheWorld& w) { w.Add(0.9f * static_cast<float>(i), 0); });
+    for (int i = 0; i < 4; ++i)
+        both([i](CacheWorld& w) { w.Add(3.0f * static_cast<float>(i), 10); });
+    check(0);
+    EXPECT_GT(cache.getNumOverlappingPairs(), 6);
+    for (int round = 1; round < 40; ++round) {
+        // Move one through the row, drop one (with pairs or without), add one.
+        const std::size_t mover = static_cast<std::size_t>(round) % ours.objects.size();
+        const float x = 0.37f * static_cast<float>(round), z = round % 3 == 0 ? 10.0f : 0.0f;
+        both([&](CacheWorld& w) { w.Move(mover, x, z); });
+        check(round);
+        const std::size_t gone = static_cast<std::size_t>(round * 7) % ours.objects.size();
+        if (round % 4 == 0) both([gone](CacheWorld& w) { w.Remove(gone); });
+        const float ax = 0.45f * static_cast<float>(round % 9), az = round % 2 ? 0.0f : 10.0f;
+        if (round % 5 == 0) both([&](CacheWorld& w) { w.Add(ax, az); });
+        check(round);
+    }
+    while (!ours.objects.empty()) both([](CacheWorld& w) { w.Remove(0); });
+    EXPECT_EQ(cache.getNumOverlappingPairs(), 0);
+}
+
 }  // namespace

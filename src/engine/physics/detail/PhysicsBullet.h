@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/base/Math.h"
@@ -240,6 +241,31 @@ class Dispatcher final : public btCollisionDispatcher {
     std::vector<Link> links_;
 };
 
+// Bullet's pair cache, which walks every pair when an object leaves the world to find the ones it
+// is in; this one keeps each proxy's partners and visits only its pairs, in the order of the pair
+// array, as the walk would.
+class PairCache final : public btHashedOverlappingPairCache {
+  public:
+    btBroadphasePair* addOverlappingPair(btBroadphaseProxy* proxy0,
+                                         btBroadphaseProxy* proxy1) override;
+    void* removeOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1,
+                                btDispatcher* dispatcher) override;
+    void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy,
+                                               btDispatcher* dispatcher) override;
+    void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+    // The pairs the proxy is in.
+    int PairsOf(const btBroadphaseProxy* proxy) const;
+
+  private:
+    void Link(btBroadphaseProxy* proxy, btBroadphaseProxy* other);
+    void Unlink(btBroadphaseProxy* proxy, btBroadphaseProxy* other);
+    // The positions in the pair array of the proxy's pairs, ascending.
+    void PositionsOf(btBroadphaseProxy* proxy, std::vector<int>& positions);
+    // Proxies in at least one pair, with the other side of each.
+    std::unordered_map<const btBroadphaseProxy*, std::vector<btBroadphaseProxy*>> partners_;
+    std::vector<int> positions_;
+};
+
 // One Bullet step of dt without sub-steps. While no body is awake (none at all, or all asleep) it
 // is collision detection only: Bullet's islands, solver and integration would find nothing to
 // move, wake or integrate, so leaving them out changes nothing it computes. False when it took
@@ -271,7 +297,8 @@ struct Touch {
 struct WorldState {
     btDefaultCollisionConfiguration configuration;
     Dispatcher dispatcher{&configuration};
-    btDbvtBroadphase broadphase;
+    PairCache pairCache;  // before the broadphase, which uses it
+    btDbvtBroadphase broadphase{&pairCache};
     btSequentialImpulseConstraintSolver solver;
     PairFilter filter;
     DynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
