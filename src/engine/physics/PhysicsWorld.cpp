@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <limits>
 
@@ -66,7 +67,7 @@ PhysicsWorld::PhysicsWorld() : state_(std::make_unique<WorldState>()) {
     // Resting colliders keep their boxes; moved ones are updated one by one.
     st.world.setForceUpdateAllAabbs(false);
     st.world.getDispatchInfo().m_deterministicOverlappingPairs = true;
-    st.dispatcher.Watch(st.world);
+    st.dispatcher.Watch(st.world, &st.awakeObjects);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -488,7 +489,10 @@ void PhysicsWorld::SyncPlacements(bool forStep, float dt) {
     WorldState& st = *state_;
     // Between steps nothing but a moved transform or a change of membership needs a sync.
     if (!forStep && st.syncedEpoch == Transform::changeEpoch()) return;
-    if (forStep) st.awakeColliders.clear();
+    if (forStep) {
+        st.awakeColliders.clear();
+        st.awakeObjects.clear();
+    }
     for (Collider* c : st.colliders) {
         ColliderProxy& p = *c->proxy_;
         if (p.owner->layer != p.layer) Rejoin(*c);
@@ -507,7 +511,10 @@ void PhysicsWorld::SyncPlacements(bool forStep, float dt) {
                 p.object.forceActivationState(moved ? ACTIVE_TAG : ISLAND_SLEEPING);
             }
             p.settled = !moved && p.stillSteps >= kStillStepsKept;
-            if (p.object.isActive()) st.awakeColliders.push_back(IdKey(c->id()));
+            if (p.object.isActive()) {
+                st.awakeColliders.push_back(IdKey(c->id()));
+                st.awakeObjects.push_back(&p.object);
+            }
             continue;
         }
         p.settled = false;
@@ -553,7 +560,10 @@ void PhysicsWorld::SyncPlacements(bool forStep, float dt) {
             p.moving = moved;
             p.object.forceActivationState(moved ? ACTIVE_TAG : ISLAND_SLEEPING);
         }
-        if (p.object.isActive()) st.awakeColliders.push_back(IdKey(c->id()));
+        if (p.object.isActive()) {
+            st.awakeColliders.push_back(IdKey(c->id()));
+            st.awakeObjects.push_back(&p.object);
+        }
     }
 
     for (std::size_t i = 0; i < st.bodies.size(); ++i) {
@@ -831,6 +841,7 @@ void PhysicsWorld::MarkAwake() {
     for (const Rigidbody* rb : st.bodies) {
         const BodyState& s = *rb->state_;
         if (!s.body->isActive()) continue;
+        st.awakeObjects.push_back(s.body.get());
         for (const Ref<Collider>& r : s.parts) mark(IdKey(r.id()));
     }
     for (std::uint64_t key : st.regrouped) mark(key);
@@ -898,8 +909,10 @@ void Deliver(const StepEvent& e, const Ref<Collider>& self, const Ref<Collider>&
 // The step
 // =================================================================================================
 
-void physics_bullet::Dispatcher::Watch(btCollisionWorld& world) {
+void physics_bullet::Dispatcher::Watch(btCollisionWorld& world,
+                                       const std::vector<const btCollisionObject*>* awake) {
     objects_ = &world.getCollisionObjectArray();
+    awakeList_ = awake;
     pairWatch_.changed = &pairsChanged_;
     world.getPairCache()->setInternalGhostPairCallback(&pairWatch_);
     pairsChanged_ = true;
@@ -930,8 +943,18 @@ void physics_bullet::Dispatcher::FindAwake(btBroadphasePairArray& pairs) {
     if (objects_ && skipRestingPairs) {
         if (pairsChanged_ || pairs.size() != indexedPairs_) IndexPairs(pairs);
         const btCollisionObjectArray& objects = *objects_;
-        for (int i = 0; i < objects.size(); ++i) {
-            const btCollisionObject* o = objects[i];
+        const int count = awakeList_ ? static_cast<int>(awakeList_->size()) : objects.size();
+#ifndef NDEBUG
+        // The owner's list names every awake object, each once.
+        if (awakeList_) {
+            int awake = 0;
+            for (int i = 0; i < objects.size(); ++i) awake += objects[i]->isActive() ? 1 : 0;
+            assert(awake == count);
+        }
+#endif
+        for (int i = 0; i < count; ++i) {
+            const btCollisionObject* o =
+                awakeList_ ? (*awakeList_)[static_cast<std::size_t>(i)] : objects[i];
             if (!o->isActive() || o->getUserIndex3() != generation_) continue;
             for (int link = o->getUserIndex2(); link >= 0;
                  link = links_[static_cast<std::size_t>(link)].next) {

@@ -198,8 +198,11 @@ class Dispatcher final : public btCollisionDispatcher {
     // Finds the pairs of awake objects from the awake objects of this world instead of from a
     // walk over every pair: the pairs of each object are indexed whenever the world's pair cache
     // changed (a few steps in ten while things move). The dispatcher then owns the second and
-    // third user indices of the world's objects. Without it every pair is looked at.
-    void Watch(btCollisionWorld& world);
+    // third user indices of the world's objects. Without it every pair is looked at. With
+    // `awake`, the owner lists every awake object of the world there before each step, and only
+    // those are visited instead of every object.
+    void Watch(btCollisionWorld& world,
+               const std::vector<const btCollisionObject*>* awake = nullptr);
 
   private:
     struct Entry {
@@ -234,6 +237,7 @@ class Dispatcher final : public btCollisionDispatcher {
     std::vector<const btPersistentManifold*> awakeManifolds_;
     btManifoldArray scratch_;
     btCollisionObjectArray* objects_ = nullptr;  // of the watched world
+    const std::vector<const btCollisionObject*>* awakeList_ = nullptr;
     PairWatch pairWatch_;
     bool pairsChanged_ = true;
     int indexedPairs_ = -1;
@@ -315,6 +319,9 @@ struct WorldState {
     std::vector<std::uint64_t> regrouped;
     // Standalone colliders awake going into the coming step, noted by the placement sync.
     std::vector<std::uint64_t> awakeColliders;
+    // Every awake Bullet object going into the coming step (the colliders above, then the awake
+    // bodies), for the dispatcher.
+    std::vector<const btCollisionObject*> awakeObjects;
     // The colliders whose pairs a step looks at (awake going into the step, or regrouped):
     // liveAt[id index] holds the collider's key while it is listed in `live` (the rest hold 0);
     // a second key on one slot goes to `liveOverflow`.
