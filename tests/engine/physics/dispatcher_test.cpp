@@ -121,6 +121,27 @@ template <class A, class B>
     return ::testing::AssertionSuccess();
 }
 
+// The same manifolds in the two worlds, with the same contacts at the same distances.
+template <class A, class B>
+::testing::AssertionResult SameContacts(const A& ours, const B& reference) {
+    if (ours.dispatcher.getNumManifolds() != reference.dispatcher.getNumManifolds())
+        return ::testing::AssertionFailure()
+               << ours.dispatcher.getNumManifolds() << " manifolds, "
+               << reference.dispatcher.getNumManifolds() << " in Bullet's world";
+    for (int m = 0; m < ours.dispatcher.getNumManifolds(); ++m) {
+        const btPersistentManifold* a = ours.dispatcher.getManifoldByIndexInternal(m);
+        const btPersistentManifold* b = reference.dispatcher.getManifoldByIndexInternal(m);
+        if (a->getNumContacts() != b->getNumContacts())
+            return ::testing::AssertionFailure() << "manifold " << m << " differs in contacts";
+        for (int j = 0; j < a->getNumContacts(); ++j) {
+            if (a->getContactPoint(j).getDistance() != b->getContactPoint(j).getDistance())
+                return ::testing::AssertionFailure()
+                       << "manifold " << m << " contact " << j << " differs in distance";
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
 TEST(PhysicsDispatcher, LeavingOutRestingPairsChangesNothingBulletComputes) {
     BulletWorld<btCollisionDispatcher> reference;
     BulletWorld<engine::physics_bullet::Dispatcher> ours;
@@ -163,17 +184,7 @@ TEST(PhysicsDispatcher, ACollisionOnlyStepWhileEveryBodySleepsChangesNothingBull
         }
         engine::physics_bullet::StepWorld(reference.world, 0.02f, false);
         if (!engine::physics_bullet::StepWorld(ours.world, 0.02f)) ++shortcuts;
-        ASSERT_EQ(ours.dispatcher.getNumManifolds(), reference.dispatcher.getNumManifolds())
-            << "step " << step;
-        for (int m = 0; m < ours.dispatcher.getNumManifolds(); ++m) {
-            const btPersistentManifold* a = ours.dispatcher.getManifoldByIndexInternal(m);
-            const btPersistentManifold* b = reference.dispatcher.getManifoldByIndexInternal(m);
-            ASSERT_EQ(a->getNumContacts(), b->getNumContacts()) << "step " << step;
-            for (int j = 0; j < a->getNumContacts(); ++j) {
-                ASSERT_EQ(a->getContactPoint(j).getDistance(), b->getContactPoint(j).getDistance())
-                    << "step " << step << " manifold " << m;
-            }
-        }
+        ASSERT_TRUE(SameContacts(ours, reference)) << "step " << step;
         ASSERT_TRUE(SameBodies(ours, reference)) << "step " << step;
     }
     // Asleep before the kick, awake after it until the stack settled again.
@@ -194,17 +205,7 @@ TEST(PhysicsDispatcher, BoxesSetByTheOwnerChangeNothingBulletComputes) {
         Move(ours.world, ourMover, z);
         engine::physics_bullet::StepWorld(reference.world, 0.02f);
         engine::physics_bullet::StepWorld(ours.world, 0.02f);
-        ASSERT_EQ(ours.dispatcher.getNumManifolds(), reference.dispatcher.getNumManifolds())
-            << "step " << step;
-        for (int m = 0; m < ours.dispatcher.getNumManifolds(); ++m) {
-            const btPersistentManifold* a = ours.dispatcher.getManifoldByIndexInternal(m);
-            const btPersistentManifold* b = reference.dispatcher.getManifoldByIndexInternal(m);
-            ASSERT_EQ(a->getNumContacts(), b->getNumContacts()) << "step " << step;
-            for (int j = 0; j < a->getNumContacts(); ++j) {
-                ASSERT_EQ(a->getContactPoint(j).getDistance(), b->getContactPoint(j).getDistance())
-                    << "step " << step << " manifold " << m;
-            }
-        }
+        ASSERT_TRUE(SameContacts(ours, reference)) << "step " << step;
         ASSERT_TRUE(SameBodies(ours, reference)) << "step " << step;
         // Bodies' boxes follow them as Bullet's own pass would keep them.
         for (std::size_t i = 0; i < ours.bodies.size(); ++i) {
