@@ -42,6 +42,15 @@ void KeepInMovingSet(WorldState& st, ColliderProxy& p) {
         st.broadphase.setAabb(h, h->m_aabbMin, h->m_aabbMax, &st.dispatcher);
 }
 
+// A standalone collider enters the world with the box Bullet's own pass over active objects
+// would give it at the next step (its shape's box widened by the contact threshold): the step no
+// longer makes that pass, and a box left at the bare shape misses rays along its faces and
+// touches a threshold later than before.
+void AddToWorld(WorldState& st, btCollisionObject& o) {
+    st.world.addCollisionObject(&o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    st.world.updateSingleAabb(&o);
+}
+
 // The collider's pairs are looked at again at the next step, whether anything of it is awake or
 // not (it came, went, or changed its Bullet object).
 void Regrouped(WorldState& st, ObjectId id) {
@@ -156,8 +165,7 @@ void PhysicsWorld::Refilter(unsigned layerBits) {
 void PhysicsWorld::Rejoin(Collider& c) {
     ColliderProxy& p = *c.proxy_;
     state_->world.removeCollisionObject(&p.object);
-    state_->world.addCollisionObject(&p.object, btBroadphaseProxy::DefaultFilter,
-                                     btBroadphaseProxy::AllFilter);
+    AddToWorld(*state_, p.object);
     Regrouped(*state_, c.id());
     p.layer = c.gameObject().layer;
     p.settled = false;
@@ -288,8 +296,7 @@ void PhysicsWorld::AddProxy(Collider& c) {
     p->layer = c.gameObject().layer;
     p->owner = &c.gameObject();
     p->transform = &t;
-    st.world.addCollisionObject(&p->object, btBroadphaseProxy::DefaultFilter,
-                                btBroadphaseProxy::AllFilter);
+    AddToWorld(st, p->object);
     p->slot = st.colliders.size();
     st.colliders.push_back(&c);
     c.proxy_ = std::move(p);
@@ -530,8 +537,7 @@ void PhysicsWorld::SyncPlacements(bool forStep, float dt) {
             p.shape = BuildShape(c->shape(), scale);
             p.object.setCollisionShape(p.shape.get());
             p.object.setWorldTransform(ShapePose(*c, pos, rot, scale));
-            st.world.addCollisionObject(&p.object, btBroadphaseProxy::DefaultFilter,
-                                        btBroadphaseProxy::AllFilter);
+            AddToWorld(st, p.object);
             p.pushedScale = scale;
             p.pushedPosition = pos;
             p.pushedRotation = rot;

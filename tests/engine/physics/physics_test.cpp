@@ -412,6 +412,18 @@ TEST_F(PhysicsTest, RaycastMeetsTurnedAndThinBoxesOnTheirFaces) {
     EXPECT_FALSE(Physics::Raycast(Vec3(6.01f, 1, -5), Vec3(0, 0, 1), 100.0f, miss));
 }
 
+// A ray along the top face of a wall that never moved meets it, at every step: the runner's
+// boundary rays graze the walls' tops in mid-jump.
+TEST_F(PhysicsTest, RaycastAlongTheTopOfAWallThatNeverMovedMeetsIt) {
+    Box("wall", Vec3(0, 4, 5), Vec3(2, 8, 2));
+    for (int step = 0; step < 4; ++step) {
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(Vec3(0, 8, 0), Vec3(0, 0, 1), 100.0f, hit)) << step;
+        EXPECT_NEAR(hit.point.z, 4.0f, 1e-3f);
+        Step();
+    }
+}
+
 TEST_F(PhysicsTest, RaycastFindsThePartOfABodyAndRespectsScale) {
     GameObject& go = GameObject::Create("body");
     go.transform().SetLocalScale(Vec3(1, 2, 1));
