@@ -51,6 +51,13 @@ void AddToWorld(WorldState& st, btCollisionObject& o) {
     st.world.updateSingleAabb(&o);
 }
 
+// The step's lists of what is awake, which the pair search and the touch bookkeeping visit.
+void NoteIfAwake(WorldState& st, const Collider& c, const ColliderProxy& p) {
+    if (!p.object.isActive()) return;
+    st.awakeColliders.push_back(IdKey(c.id()));
+    st.awakeObjects.push_back(&p.object);
+}
+
 // The collider's pairs are looked at again at the next step, whether anything of it is awake or
 // not (it came, went, or changed its Bullet object).
 void Regrouped(WorldState& st, ObjectId id) {
@@ -518,10 +525,7 @@ void PhysicsWorld::SyncPlacements(bool forStep, float dt) {
                 p.object.forceActivationState(moved ? ACTIVE_TAG : ISLAND_SLEEPING);
             }
             p.settled = !moved && p.stillSteps >= kStillStepsKept;
-            if (p.object.isActive()) {
-                st.awakeColliders.push_back(IdKey(c->id()));
-                st.awakeObjects.push_back(&p.object);
-            }
+            NoteIfAwake(st, *c, p);
             continue;
         }
         p.settled = false;
@@ -566,10 +570,7 @@ void PhysicsWorld::SyncPlacements(bool forStep, float dt) {
             p.moving = moved;
             p.object.forceActivationState(moved ? ACTIVE_TAG : ISLAND_SLEEPING);
         }
-        if (p.object.isActive()) {
-            st.awakeColliders.push_back(IdKey(c->id()));
-            st.awakeObjects.push_back(&p.object);
-        }
+        NoteIfAwake(st, *c, p);
     }
 
     for (std::size_t i = 0; i < st.bodies.size(); ++i) {
