@@ -346,13 +346,18 @@ GameObject& BuildWater(Transform* parent) {
 
 void RegisterEnvironmentTemplates() {
     Templates::Register(kPathTemplate, BuildPath);
-    Templates::Register(std::string(kEnvironmentNames[0]),
-                        []() -> GameObject& { return BuildTrack(Lagoon()); });
-    Templates::Register(std::string(kEnvironmentNames[1]),
-                        []() -> GameObject& { return BuildTrack(Forest()); });
-    Templates::Register(std::string(kEnvironmentNames[2]),
-                        []() -> GameObject& { return BuildTrack(Canyon()); });
-    Templates::Register(kRunnerLab, []() -> GameObject& { return BuildTrack(RunnerLab()); });
+    // Each environment's template keeps its merged meshes from its first build: the start
+    // screen's purchase and every later level build the same environments again.
+    const auto track = [](std::string name, TrackPlan (*plan)()) {
+        Templates::Register(std::move(name),
+                            [plan, meshes = std::make_shared<TrackMeshes>()]() -> GameObject& {
+                                return BuildTrack(plan(), meshes.get());
+                            });
+    };
+    track(std::string(kEnvironmentNames[0]), Lagoon);
+    track(std::string(kEnvironmentNames[1]), Forest);
+    track(std::string(kEnvironmentNames[2]), Canyon);
+    track(kRunnerLab, RunnerLab);
 }
 
 }  // namespace content::world

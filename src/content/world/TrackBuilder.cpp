@@ -9,6 +9,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
 #include "track/BoxView.h"
 #include "track/EnvironmentData.h"
 #include "track/GoldBonesGroupIdentifier.h"
@@ -72,10 +73,13 @@ bool TrackContext::ClearOfTrack(const Vec3& p, float clearance) const {
     return true;
 }
 
-void TrackContext::FlushChunks(const std::string& prefix) {
+std::vector<std::shared_ptr<Mesh>> TrackContext::FlushChunks(const std::string& prefix) {
     std::vector<MeshBatch> cells = MeshBatch::SplitByCell(chunks_, kDecorCellSize);
+    std::vector<std::shared_ptr<Mesh>> meshes;
+    meshes.reserve(cells.size());
     for (std::size_t i = 0; i < cells.size(); ++i)
-        BatchObject(prefix + std::to_string(i), &decor, cells[i]);
+        meshes.push_back(cells[i].empty() ? nullptr : cells[i].Build(prefix + std::to_string(i)));
+    return meshes;
 }
 
 // ---- decoration pieces --------------------------------------------------------------------------
@@ -142,8 +146,23 @@ bool InJump(const TrackPlan& plan, float d, float before, float after) {
            d < plan.trampolineAt + plan.trampolineSpan + after;
 }
 
-// Floor tiles in the two shared track materials, kerbs and (over water) the pillars.
-void BuildFloor(const TrackPlan& plan, TrackContext& ctx, Transform& floorRoot) {
+std::string FloorTileName(int chunk, bool first) {
+    return "FloorTiles_" + std::to_string(chunk) + (first ? "a" : "b");
+}
+
+// The floor tiles' objects in the two shared track materials, two per chunk (a, then b).
+void PlaceFloor(const std::vector<std::shared_ptr<Mesh>>& tiles, Transform& floorRoot) {
+    for (std::size_t i = 0; i < tiles.size(); ++i) {
+        const bool first = i % 2 == 0;
+        GameObject* go = MeshObject(FloorTileName(static_cast<int>(i / 2), first), &floorRoot,
+                                    tiles[i], first ? TrackMaterial1() : TrackMaterial2());
+        if (go) go->tag = "Plateform";
+    }
+}
+
+// Floor tile meshes (see PlaceFloor); the kerbs and (over water) the pillars go into the
+// decoration's chunks.
+std::vector<std::shared_ptr<Mesh>> BuildFloor(const TrackPlan& plan, TrackContext& ctx) {
     const float len = ctx.length();
     const float step = 3.0f;
     const int chunkCount = static_cast<int>(std::ceil(len / kChunkLength));
@@ -191,15 +210,16 @@ void BuildFloor(const TrackPlan& plan, TrackContext& ctx, Transform& floorRoot) 
                                 Shade(plan.theme.stilt, 0.85f), q);
         }
     }
+    std::vector<std::shared_ptr<Mesh>> tiles;
+    tiles.reserve(2 * static_cast<std::size_t>(chunkCount));
     for (int c = 0; c < chunkCount; ++c) {
         const auto i = static_cast<std::size_t>(c);
         for (auto* pair : {&a, &b}) {
-            GameObject* go = BatchObject(
-                "FloorTiles_" + std::to_string(c) + (pair == &a ? "a" : "b"), &floorRoot,
-                (*pair)[i], pair == &a ? TrackMaterial1() : TrackMaterial2());
-            if (go) go->tag = "Plateform";
+            MeshBatch& batch = (*pair)[i];
+            tiles.push_back(batch.empty() ? nullptr : batch.Build(FloorTileName(c, pair == &a)));
         }
     }
+    return tiles;
 }
 
 // Solid walls along both edges for the runner's boundary rays.
@@ -224,7 +244,8 @@ void BuildBoundaries(TrackContext& ctx, Transform& root) {
     }
 }
 
-void BuildGround(const TrackPlan& plan, Transform& root) {
+// The ground's mesh and the solid floor under everything; `ground` is built when null.
+void BuildGround(const TrackPlan& plan, Transform& root, std::shared_ptr<Mesh>& ground) {
     Vec3 lo(1e9f), hi(-1e9f);
     for (const Vec3& p : plan.points) {
         lo = glm::min(lo, p);
@@ -232,17 +253,20 @@ void BuildGround(const TrackPlan& plan, Transform& root) {
     }
     lo -= Vec3(260.0f, 0, 200.0f);
     hi += Vec3(260.0f, 0, 320.0f);
-    const float y = plan.theme.groundY;
-    MeshBatch g;
-    // A few strips, each a little darker far out, so the ground is not one flat colour.
-    const int strips = 6;
-    for (int i = 0; i < strips; ++i) {
-        const float z0 = lo.z + (hi.z - lo.z) * static_cast<float>(i) / strips;
-        const float z1 = lo.z + (hi.z - lo.z) * static_cast<float>(i + 1) / strips;
-        g.AddTopQuad({lo.x, y, z0}, {lo.x, y, z1}, {hi.x, y, z1}, {hi.x, y, z0},
-                     Shade(plan.theme.ground, (i % 2 == 0) ? 1.0f : 0.95f));
+    if (!ground) {
+        const float y = plan.theme.groundY;
+        MeshBatch g;
+        // A few strips, each a little darker far out, so the ground is not one flat colour.
+        const int strips = 6;
+        for (int i = 0; i < strips; ++i) {
+            const float z0 = lo.z + (hi.z - lo.z) * static_cast<float>(i) / strips;
+            const float z1 = lo.z + (hi.z - lo.z) * static_cast<float>(i + 1) / strips;
+            g.AddTopQuad({lo.x, y, z0}, {lo.x, y, z1}, {hi.x, y, z1}, {hi.x, y, z0},
+                         Shade(plan.theme.ground, (i % 2 == 0) ? 1.0f : 0.95f));
+        }
+        ground = g.Build("Ground");
     }
-    BatchObject("Ground", &root, g);
+    MeshObject("Ground", &root, ground);
 
     // One big solid floor for everything that falls (loose parts, bricks).
     GameObject& floor = Node("Floor", &root, {0.5f * (lo.x + hi.x), -0.5f, 0.5f * (lo.z + hi.z)});
@@ -257,7 +281,11 @@ GoldBonesGroupIdentifier& Group(const std::string& name, Transform& parent, cons
 
 }  // namespace
 
-GameObject& BuildTrack(const TrackPlan& plan) {
+GameObject& BuildTrack(const TrackPlan& plan, TrackMeshes* meshes) {
+    // A ready set stands for the floor tiles, the ground and everything the chunks would hold.
+    const bool reuse = meshes && meshes->ready;
+    TrackMeshes built;
+    if (reuse) built = *meshes;
     GameObject& root = GameObject::Create(plan.name);
     EnvironmentData& env = root.AddComponent<EnvironmentData>();
     Transform& rt = root.transform();
@@ -275,9 +303,10 @@ GameObject& BuildTrack(const TrackPlan& plan) {
         Node("Point_" + std::to_string(i), &points.transform(), plan.points[i]);
 
     GameObject& floorRoot = Node("Track", &rt);
-    BuildFloor(plan, ctx, floorRoot.transform());
+    if (!reuse) built.floorTiles = BuildFloor(plan, ctx);
+    PlaceFloor(built.floorTiles, floorRoot.transform());
     BuildBoundaries(ctx, rt);
-    BuildGround(plan, rt);
+    BuildGround(plan, rt, built.ground);
 
     // Row slots, with the rows, obstacles and final slot in the same frame (the root's).
     GameObject& slotRoot = Node("GatePositions", &rt);
@@ -384,8 +413,18 @@ GameObject& BuildTrack(const TrackPlan& plan) {
     env.scaleOfGoldBone = Vec3(1.0f);
 
     if (plan.hazards) plan.hazards(ctx);
-    if (plan.decorate) plan.decorate(ctx);
-    ctx.FlushChunks("Decor_");
+    if (!reuse) {
+        const std::size_t objectsBefore = World::Current().ObjectCount();
+        if (plan.decorate) plan.decorate(ctx);
+        const bool meshesOnly = World::Current().ObjectCount() == objectsBefore;
+        built.decorCells = ctx.FlushChunks("Decor_");
+        if (meshes && meshesOnly) {
+            built.ready = true;
+            *meshes = built;
+        }
+    }
+    for (std::size_t i = 0; i < built.decorCells.size(); ++i)
+        MeshObject("Decor_" + std::to_string(i), &ctx.decor, built.decorCells[i]);
     return root;
 }
 

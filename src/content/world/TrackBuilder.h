@@ -3,6 +3,7 @@
 // rows, robot, golden-bone, bullet and no-swipe points, trampolines, zoom zones, the last
 // platform and the decoration, all under one root carrying EnvironmentData.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,8 @@ struct TrackPlan {
     int bulletGroups = 4;
     std::vector<float> zoomAt;      // zoom zones centred at these distances
     bool zoomInAnyVariant = false;  // list the zones in EnvironmentData up front
+    // Adds the decoration's pieces to the context's chunks. A decorator that makes objects as
+    // well keeps the environment's merged meshes from being shared (see TrackMeshes).
     std::function<void(TrackContext&)> decorate;
     // Extra hazards placed by distance (the lab's wall and obstacle).
     std::function<void(TrackContext&)> hazards;
@@ -88,16 +91,29 @@ class TrackContext {
     MeshBatch& Chunk(float distance);
     // True when the point keeps at least `clearance` from the track's centre line.
     bool ClearOfTrack(const engine::Vec3& p, float clearance) const;
-    // Merges the chunks into objects under the decoration root, one per decoration cell.
-    void FlushChunks(const std::string& prefix);
+    // Merges the chunks into one mesh per decoration cell, in the order of their objects (null
+    // where a cell is empty); the chunks are empty afterwards.
+    std::vector<std::shared_ptr<engine::Mesh>> FlushChunks(const std::string& prefix);
 
   private:
     std::vector<MeshBatch> chunks_;
     std::vector<engine::Vec3> samples_;
 };
 
-// Builds the environment (called by a template factory); returns its root.
-engine::GameObject& BuildTrack(const TrackPlan& plan);
+// The merged meshes of an environment (floor tiles, ground, decoration cells), which follow
+// from its plan alone: a template keeps them from its first build and every later copy of the
+// environment draws the same meshes instead of merging them again. Null entries stand for
+// empty batches (no object). Bounded by the templates that hold one; freed with them.
+struct TrackMeshes {
+    bool ready = false;  // filled by a build whose decorator made meshes only
+    std::vector<std::shared_ptr<engine::Mesh>> floorTiles;  // per chunk: tiles a, then b
+    std::shared_ptr<engine::Mesh> ground;
+    std::vector<std::shared_ptr<engine::Mesh>> decorCells;
+};
+
+// Builds the environment (called by a template factory); returns its root. With `meshes`, a
+// ready set is drawn as it is (the decorator does not run) and an unready one is filled.
+engine::GameObject& BuildTrack(const TrackPlan& plan, TrackMeshes* meshes = nullptr);
 
 // Decoration helpers shared by the themes (added to a batch, world placement).
 void AddLamp(MeshBatch& b, const engine::Vec3& at, const engine::Quat& rot, engine::Color pole);

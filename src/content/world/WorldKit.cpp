@@ -248,12 +248,18 @@ GameObject& Part(const std::string& name, Transform* parent, std::shared_ptr<Mes
     return go;
 }
 
+GameObject* MeshObject(const std::string& name, Transform* parent, std::shared_ptr<Mesh> mesh,
+                       std::shared_ptr<Material> material) {
+    if (!mesh) return nullptr;
+    GameObject& go = GameObject::Create(name, parent);
+    go.AddComponent<MeshRenderer>(std::move(mesh), material ? std::move(material) : VertexPaint());
+    return &go;
+}
+
 GameObject* BatchObject(const std::string& name, Transform* parent, MeshBatch& batch,
                         std::shared_ptr<Material> material) {
     if (batch.empty()) return nullptr;
-    GameObject& go = GameObject::Create(name, parent);
-    go.AddComponent<MeshRenderer>(batch.Build(name), material ? material : VertexPaint());
-    return &go;
+    return MeshObject(name, parent, batch.Build(name), std::move(material));
 }
 
 GameObject& Node(const std::string& name, Transform* parent, const Vec3& position,

@@ -85,6 +85,11 @@ engine::GameObject& Part(const std::string& name, engine::Transform* parent,
                          std::shared_ptr<engine::Mesh> mesh,
                          std::shared_ptr<engine::Material> material, const engine::Vec3& position,
                          const engine::Vec3& scale, const engine::Vec3& euler = engine::Vec3(0.0f));
+// An object drawing `mesh` (a shared one: it is not copied) with `material`, or the vertex
+// colour material when none is given; skipped, nullptr, when `mesh` is null.
+engine::GameObject* MeshObject(const std::string& name, engine::Transform* parent,
+                               std::shared_ptr<engine::Mesh> mesh,
+                               std::shared_ptr<engine::Material> material = nullptr);
 // An object drawing a merged batch (skipped, nullptr, when the batch is empty).
 engine::GameObject* BatchObject(const std::string& name, engine::Transform* parent,
                                 MeshBatch& batch,
