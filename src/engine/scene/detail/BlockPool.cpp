@@ -48,7 +48,8 @@ class BlockPool {
     };
     static std::size_t ClassOf(std::size_t size) { return (size + kGrain - 1) / kGrain - 1; }
     void Grow(SizeClass& c, std::size_t blockSize) {
-        auto slab = std::make_unique<std::byte[]>(kSlabBytes);
+        // Left uninitialised: every block is written by the object placed in it.
+        auto slab = std::make_unique_for_overwrite<std::byte[]>(kSlabBytes);
         std::byte* base = slab.get();
         const std::size_t count = kSlabBytes / blockSize;
         // Linked front to back, so consecutive objects take consecutive blocks.
