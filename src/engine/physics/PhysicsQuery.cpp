@@ -136,6 +136,50 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
     return true;
 }
 
+// =================================================================================================
+// The broadphase's walk along a ray
+// =================================================================================================
+
+namespace {
+// What a node's box may start before the closest hit and still be walked: the exact tests of the
+// shapes and the box test here round differently, by far less than this (and a shape's box holds
+// its margin besides).
+constexpr btScalar kRaySlack = btScalar(0.05);
+constexpr btScalar kRaySlackPerUnit = btScalar(1e-4);
+
+void WalkTree(const btDbvtNode* root, const btVector3& from, btBroadphaseRayCallback& cb,
+              const btScalar& closestFraction, std::vector<const btDbvtNode*>& stack) {
+    if (!root) return;
+    const btScalar length = cb.m_lambda_max;
+    stack.clear();
+    stack.push_back(root);
+    btVector3 bounds[2];
+    while (!stack.empty()) {
+        const btDbvtNode* node = stack.back();
+        stack.pop_back();
+        const btScalar reach =
+            std::min(length, closestFraction * length * (1 + kRaySlackPerUnit) + kRaySlack);
+        bounds[0] = node->volume.Mins();
+        bounds[1] = node->volume.Maxs();
+        btScalar tmin = 1;
+        if (!btRayAabb2(from, cb.m_rayDirectionInverse, cb.m_signs, bounds, tmin, 0, reach))
+            continue;
+        if (node->isinternal()) {
+            stack.push_back(node->childs[0]);
+            stack.push_back(node->childs[1]);
+        } else {
+            cb.process(static_cast<const btBroadphaseProxy*>(node->data));
+        }
+    }
+}
+}  // namespace
+
+void WalkRay(const btDbvtBroadphase& broadphase, const btVector3& from, btBroadphaseRayCallback& cb,
+             const btScalar& closestFraction, std::vector<const btDbvtNode*>& stack) {
+    WalkTree(broadphase.m_sets[0].m_root, from, cb, closestFraction, stack);
+    WalkTree(broadphase.m_sets[1].m_root, from, cb, closestFraction, stack);
+}
+
 }  // namespace physics_bullet
 
 using namespace physics_bullet;
@@ -344,7 +388,7 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
     const btVector3 to = ToBt(origin + dir * reach);
     RayFilter cb(from, to, layerMask, hitTriggers);
     RayCandidates candidates(from, to, cb);
-    state_->broadphase.rayTest(from, to, candidates);
+    WalkRay(state_->broadphase, from, candidates, cb.m_closestHitFraction, state_->rayStack);
     if (!cb.hasHit()) return false;
     Collider* c = ResolveCollider(cb.m_collisionObject, cb.child);
     if (!c) return false;

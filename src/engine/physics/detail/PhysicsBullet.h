@@ -289,6 +289,14 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
     btAlignedObjectArray<btCollisionObject*> due_;  // reused from step to step
 };
 
+// Bullet's walk of the broadphase's two trees along the ray of `cb` (as btDbvtBroadphase::rayTest:
+// the moving set, then the resting one, each depth first, second child first), except that the
+// reach shrinks to the closest hit found so far (`closestFraction`, of the whole ray, which the
+// callback lowers) and a little over. The boxes left out start beyond that hit, so the closest
+// hit, ties included, is the one Bullet's own walk ends with. `stack` is scratch.
+void WalkRay(const btDbvtBroadphase& broadphase, const btVector3& from, btBroadphaseRayCallback& cb,
+             const btScalar& closestFraction, std::vector<const btDbvtNode*>& stack);
+
 // A manifold that touches, with the colliders it belongs to.
 struct Touch {
     PairKey key;
@@ -335,6 +343,7 @@ struct WorldState {
     static constexpr std::uint64_t kNoEpoch = ~std::uint64_t{0};
     bool stepping = false;
     bool warnedReentry = false;
+    std::vector<const btDbvtNode*> rayStack;  // scratch of WalkRay
 };
 
 }  // namespace physics_bullet
