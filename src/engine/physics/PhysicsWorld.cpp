@@ -273,6 +273,7 @@ void PhysicsWorld::Forget(Rigidbody& rb) {
 void PhysicsWorld::PurgePairs(const Collider& c) {
     const std::uint64_t k = IdKey(c.id());
     std::erase_if(state_->pairs, [k](const Pair& p) { return p.key.a == k || p.key.b == k; });
+    std::erase_if(state_->pairsBySecond, [k](const PairKey& p) { return p.a == k || p.b == k; });
 }
 
 // ---- standalone colliders -----------------------------------------------------------------------
@@ -710,15 +711,29 @@ void PhysicsWorld::GatherEvents(std::vector<StepEvent>& events) {
             if (isLive(st.pairs[i].key.a) || isLive(st.pairs[i].key.b)) looked.push_back(i);
         }
     } else if (!st.live.empty()) {
-        // The common case, written out: most pairs rest, and this runs over all of them.
-        const Pair* pairs = st.pairs.data();
-        for (std::size_t i = 0, n = st.pairs.size(); i < n; ++i) {
-            const std::uint64_t a = pairs[i].key.a, b = pairs[i].key.b;
-            const auto ia = static_cast<std::size_t>(a & 0xFFFFFFFFu);
-            const auto ib = static_cast<std::size_t>(b & 0xFFFFFFFFu);
-            if ((ia < liveSize && liveAt[ia] == a) || (ib < liveSize && liveAt[ib] == b))
-                looked.push_back(i);
+        // The common case: a few colliders are live and most pairs rest. Each live collider's
+        // pairs are found by key, as the first side in `pairs` and as the second side in
+        // `pairsBySecond`.
+        const auto byKey = [](const Pair& p, const PairKey& k) { return p.key < k; };
+        const auto bySecond = [](const PairKey& p, const PairKey& k) {
+            return p.b != k.b ? p.b < k.b : p.a < k.a;
+        };
+        const auto first = st.pairs.begin();
+        for (std::uint64_t key : st.live) {
+            for (auto it = std::lower_bound(first, st.pairs.end(), PairKey{key, 0}, byKey);
+                 it != st.pairs.end() && it->key.a == key; ++it) {
+                looked.push_back(static_cast<std::size_t>(it - first));
+            }
+            for (auto it = std::lower_bound(st.pairsBySecond.begin(), st.pairsBySecond.end(),
+                                            PairKey{0, key}, bySecond);
+                 it != st.pairsBySecond.end() && it->b == key; ++it) {
+                const auto at = std::lower_bound(first, st.pairs.end(), *it, byKey);
+                looked.push_back(static_cast<std::size_t>(at - first));
+            }
         }
+        // In the order of `pairs`, each once (a pair of two live colliders is found twice).
+        std::sort(looked.begin(), looked.end());
+        looked.erase(std::unique(looked.begin(), looked.end()), looked.end());
     }
     // Walked together in key order: a looked-at pair that no touch names is over (an exit for a
     // trigger pair), a touch that names no pair of the last step begins one.
@@ -819,6 +834,20 @@ void PhysicsWorld::GatherEvents(std::vector<StepEvent>& events) {
             }
         }
         merged.insert(merged.end(), added.begin() + static_cast<std::ptrdiff_t>(n), added.end());
+        // The same changes in the other order.
+        std::vector<PairKey>& bySecond = st.pairsBySecond;
+        const auto secondLess = [](const PairKey& x, const PairKey& y) {
+            return x.b != y.b ? x.b < y.b : x.a < y.a;
+        };
+        for (std::size_t index : ended) {
+            const PairKey k = st.pairs[index].key;
+            const auto it = std::lower_bound(bySecond.begin(), bySecond.end(), k, secondLess);
+            if (it != bySecond.end() && *it == k) bySecond.erase(it);
+        }
+        for (const Pair& p : added) {
+            bySecond.insert(std::lower_bound(bySecond.begin(), bySecond.end(), p.key, secondLess),
+                            p.key);
+        }
         st.pairs.swap(merged);
     }
 

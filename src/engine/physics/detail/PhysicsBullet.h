@@ -318,6 +318,9 @@ struct WorldState {
     std::vector<Collider*> colliders;  // standalone, registered
     std::vector<Rigidbody*> bodies;    // registered
     std::vector<Pair> pairs;           // touching after the last step, sorted by key
+    // The keys of `pairs` sorted by their second collider, then their first: with `pairs`, the
+    // pairs of one collider are found without a walk over all of them.
+    std::vector<PairKey> pairsBySecond;
     // Scratch of each step.
     std::vector<Touch> touches;
     std::vector<Pair> nextPairs, addedPairs;
