@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "content/Figure.h"
+#include "content/PhysicsLayers.h"
 #include "content/UiKit.h"
 #include "economy/CoinEffect_Midpath.h"
 #include "economy/ParticleCollectionEffect.h"
@@ -98,6 +99,8 @@ MeshRenderer& Shape(const std::string& name, engine::Transform& parent,
 
 GameObject& BuildGoldBone() {
     GameObject& root = GameObject::Create(kGoldBoneTemplate);
+    root.layer = kGoldBoneLayer;
+    KeepGoldBonesApart();
     root.AddComponent<GoldBonesManager>();
     // Deeper than the runner moves in a 100 ms frame (speedd 32: 3.2 units) whichever way the
     // track and the sway turn it, so no frame steps over it.

@@ -9,6 +9,7 @@
 #include "content/GameUi.h"
 #include "content/Gates.h"
 #include "content/MidPathEncounter.h"
+#include "content/PhysicsLayers.h"
 #include "content/RewardUi.h"
 #include "content/ShopUi.h"
 #include "content/world/WorldKit.h"
@@ -170,6 +171,8 @@ void BuildSoundManager(const GameUi& ui) {
 }  // namespace
 
 void BuildGameScene() {
+    // Before any collider of those layers exists, so setting it moves nothing in the world.
+    KeepGoldBonesApart();
     const bool jump = VantorInit::IsFeatureEnable(GameFeatureType::Feature_1);
     const RunnerSettings runnerSettings = RunnerSettings::Load();
 

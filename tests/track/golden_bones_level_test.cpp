@@ -12,6 +12,7 @@
 
 #include "content/Collectibles.h"
 #include "content/GameContent.h"
+#include "content/PhysicsLayers.h"
 #include "core/Constant.h"
 #include "core/GameTrace.h"
 #include "core/SceneId.h"
@@ -22,6 +23,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/scene/Templates.h"
 #include "engine/scene/World.h"
 #include "engine/services/Services.h"
 #include "engine/ui/CameraView.h"
@@ -135,6 +137,43 @@ TEST_F(GoldenBonesLevelTest, TheRunnersBodyPicksUpABoneAndTheCounterCountsIt) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0]["level"], 1);
     EXPECT_EQ(lines[0]["total"], 0);  // the saved total grows at the level's end
+}
+
+// Hears every trigger its object takes part in.
+struct TriggerEar : engine::Component {
+    void OnTriggerEnter(engine::Collider& other) override {
+        heard.push_back(other.gameObject().name);
+    }
+    std::vector<std::string> heard;
+};
+
+TEST_F(GoldenBonesLevelTest, TrackBonesMeetNeitherEachOtherNorTheBoundaryWalls) {
+    Level();
+    const auto bones = TrackBones();
+    ASSERT_GE(bones.size(), 2u);
+    GameObject* wall = engine::World::Current().FindWithTag("boundary");
+    ASSERT_NE(wall, nullptr);
+    EXPECT_EQ(wall->layer, content::kBoundaryLayer);
+    // A second bone where one floats, and a wall moved onto another.
+    GameObject& extra = engine::Templates::Instantiate(content::kGoldBoneTemplate);
+    extra.transform().SetPosition(bones[0]->transform().position());
+    wall->transform().SetPosition(bones[1]->transform().position());
+    std::vector<TriggerEar*> ears{&extra.AddComponent<TriggerEar>()};
+    for (GoldBonesManager* b : bones) {
+        EXPECT_EQ(b->gameObject().layer, content::kGoldBoneLayer);
+        ears.push_back(&b->gameObject().AddComponent<TriggerEar>());
+    }
+    Frames(3);
+    for (const TriggerEar* ear : ears) EXPECT_TRUE(ear->heard.empty()) << ear->heard.front();
+
+    // The runner's body still picks the new bone up.
+    engine::Ref<GameObject> bone(extra);
+    GameObject& body = GameObject::Create("Body");
+    body.tag = "Player";
+    body.transform().SetPosition(extra.transform().position());
+    body.AddComponent<engine::BoxCollider>(engine::BoxColliderDef{.size = {2.4f, 7, 1.4f}});
+    Frames(2);
+    EXPECT_FALSE(bone && !bone->destroyed());
 }
 
 TEST_F(GoldenBonesLevelTest, MorePickUpsThanTheLevelHoldsStopTheCounterAndHideTheGroups) {

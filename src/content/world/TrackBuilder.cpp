@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/PhysicsLayers.h"
 #include "content/world/GateRows.h"
 #include "content/world/Hazards.h"
 #include "content/world/WorldNames.h"
@@ -238,6 +239,7 @@ void BuildBoundaries(TrackContext& ctx, Transform& root) {
                 Node(std::string(side < 0 ? "BoundaryLeft_" : "BoundaryRight_") + std::to_string(n),
                      &parent.transform(), mid + Vec3(0, 4.0f, 0), q);
             wall.tag = "boundary";
+            wall.layer = kBoundaryLayer;
             wall.AddComponent<BoxCollider>(BoxColliderDef{.size = {1.0f, 8.0f, segLen}});
         }
         ++n;
