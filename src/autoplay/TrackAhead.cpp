@@ -194,6 +194,7 @@ void TrackAhead::ReadRows(const PlayerMovemennt& runner) {
         if (!card || card->isCollected || !rowObject->activeInHierarchy()) return;
         if (glm::length(card->transform().position() - bodyWorld_) > horizon + 20.0f) return;
         Obstruction o;
+        o.gates.reserve(2);
         float nearest = 1e9f, farthest = -1e9f;
         for (int lane = 0; lane < 2; ++lane) {
             const GamePlayHandler* g =
@@ -226,10 +227,12 @@ void TrackAhead::ReadRows(const PlayerMovemennt& runner) {
         if (o.ahead > horizon) return;
         obstructions_.push_back(std::move(o));
     };
+    const engine::GameObject* last = env->lastGate.get();
     bool finalListed = false;
-    for (const auto& row : env->gates) {
-        read(row.get());
-        finalListed = finalListed || row.get() == env->lastGate.get();
+    for (const auto& ref : env->gates) {
+        const engine::GameObject* row = ref.get();
+        read(row);
+        finalListed = finalListed || row == last;
     }
     if (!finalListed) read(env->lastGate.get());
 }
