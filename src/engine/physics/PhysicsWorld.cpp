@@ -64,6 +64,17 @@ void Regrouped(WorldState& st, ObjectId id) {
     if (id.valid()) st.regrouped.push_back(IdKey(id));
 }
 
+// Brings the collider's entry on the watch list in line with its proxy.
+void Watch(WorldState& st, const ColliderProxy& p) {
+    ColliderWatch& w = st.watch[p.slot];
+    w.transform = p.transform;
+    w.owner = p.owner;
+    w.pushedVersion = p.pushedVersion;
+    w.restingVersion =
+        p.settled && p.stepVersion == p.pushedVersion ? p.pushedVersion : ColliderProxy::kNoVersion;
+    w.layer = p.layer;
+}
+
 Collider* ColliderOfKey(std::uint64_t k) {
     const ObjectId id{static_cast<std::uint32_t>(k & 0xFFFFFFFFu),
                       static_cast<std::uint32_t>(k >> 32)};
@@ -179,6 +190,7 @@ void PhysicsWorld::Rejoin(Collider& c) {
     // Awake for the next step, so that its pairs with resting colliders are looked at again.
     p.rejoined = true;
     p.object.forceActivationState(ACTIVE_TAG);
+    Watch(*state_, p);
 }
 
 void PhysicsWorld::Rejoin(Rigidbody& rb) {
@@ -307,6 +319,8 @@ void PhysicsWorld::AddProxy(Collider& c) {
     AddToWorld(st, p->object);
     p->slot = st.colliders.size();
     st.colliders.push_back(&c);
+    st.watch.emplace_back();
+    Watch(st, *p);
     c.proxy_ = std::move(p);
 }
 
@@ -318,8 +332,10 @@ void PhysicsWorld::RemoveProxy(Collider& c) {
     Regrouped(st, c.id());
     Collider* last = st.colliders.back();
     st.colliders[p.slot] = last;
+    st.watch[p.slot] = st.watch.back();
     last->proxy_->slot = p.slot;
     st.colliders.pop_back();
+    st.watch.pop_back();
     c.proxy_.reset();
 }
 
@@ -508,14 +524,15 @@ void PhysicsWorld::SyncPlacements(bool forStep, float dt) {
         st.awakeColliders.clear();
         st.awakeObjects.clear();
     }
-    for (Collider* c : st.colliders) {
+    // The resting majority is passed over on the compact watch list alone.
+    const auto sync = [&](Collider* c) {
         ColliderProxy& p = *c->proxy_;
         if (p.owner->layer != p.layer) Rejoin(*c);
         const Transform& t = *p.transform;
         const std::uint64_t version = t.worldVersion();
         if (version == p.pushedVersion && (!forStep || version == p.stepVersion)) {
             // Not moved since it was pushed and stepped: nothing to do but age the flags.
-            if (!forStep || p.settled) continue;
+            if (!forStep || p.settled) return;
             KeepInMovingSet(st, p);
             const bool moved = p.fresh || p.rejoined;
             p.rejoined = false;
@@ -527,7 +544,7 @@ void PhysicsWorld::SyncPlacements(bool forStep, float dt) {
             }
             p.settled = !moved && p.stillSteps >= kStillStepsKept;
             NoteIfAwake(st, *c, p);
-            continue;
+            return;
         }
         p.settled = false;
         const Vec3 pos = t.position();
@@ -554,7 +571,7 @@ void PhysicsWorld::SyncPlacements(bool forStep, float dt) {
             p.pushedRotation = rot;
             p.stillSteps = -1;  // counted up to 0 below, at this step
         }
-        if (!forStep) continue;
+        if (!forStep) return;
         KeepInMovingSet(st, p);
         // Resting colliders sleep so that Bullet skips their boxes and their pairs with other
         // resting ones; their contacts stay as they were, which is right while nothing moves.
@@ -572,6 +589,17 @@ void PhysicsWorld::SyncPlacements(bool forStep, float dt) {
             p.object.forceActivationState(moved ? ACTIVE_TAG : ISLAND_SLEEPING);
         }
         NoteIfAwake(st, *c, p);
+    };
+    // Nothing in the walk adds or removes a collider, so the lists stay where they are.
+    const std::size_t count = st.colliders.size();
+    Collider* const* list = st.colliders.data();
+    const ColliderWatch* watch = st.watch.data();
+    for (std::size_t i = 0; i < count; ++i) {
+        const ColliderWatch& w = watch[i];
+        const std::uint64_t quiet = forStep ? w.restingVersion : w.pushedVersion;
+        if (w.transform->worldVersion() == quiet && w.owner->layer == w.layer) continue;
+        sync(list[i]);
+        Watch(st, *list[i]->proxy_);
     }
 
     for (std::size_t i = 0; i < st.bodies.size(); ++i) {

@@ -306,6 +306,18 @@ struct Touch {
     bool trigger = false;
 };
 
+// What the placement sync reads of every standalone collider, kept together in the order of
+// WorldState::colliders so that the walk over the resting ones stays short. Mirrors its proxy.
+struct ColliderWatch {
+    const Transform* transform = nullptr;
+    const GameObject* owner = nullptr;
+    std::uint64_t pushedVersion = ColliderProxy::kNoVersion;
+    // The transform version at which a step has nothing to do for it (settled, and pushed and
+    // stepped at that version), or kNoVersion.
+    std::uint64_t restingVersion = ColliderProxy::kNoVersion;
+    int layer = 0;
+};
+
 struct WorldState {
     btDefaultCollisionConfiguration configuration;
     Dispatcher dispatcher{&configuration};
@@ -316,6 +328,7 @@ struct WorldState {
     DynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
 
     std::vector<Collider*> colliders;  // standalone, registered
+    std::vector<ColliderWatch> watch;  // one per entry of `colliders`
     std::vector<Rigidbody*> bodies;    // registered
     std::vector<Pair> pairs;           // touching after the last step, sorted by key
     // The keys of `pairs` sorted by their second collider, then their first: with `pairs`, the
