@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
+#include <typeinfo>
 
 #include "engine/animation/BezierPath.h"
 #include "engine/physics/Collider.h"
@@ -252,10 +254,24 @@ void TrackAhead::Survey() {
     trampolines_.clear();
     placed_.clear();
     if (!gm || !engine::World::HasCurrent()) return;
-    const engine::World& world = engine::World::Current();
-    for (WallManager* w : world.FindObjectsOfType<WallManager>(true)) walls_.emplace_back(w);
-    for (TrampolineManager* t : world.FindObjectsOfType<TrampolineManager>(true))
-        trampolines_.emplace_back(t);
+    // The lists FindObjectsOfType would give (the world's object order, then each object's
+    // component order), from one walk: both classes are final, so a type check stands for the
+    // cast, and only an object that has one is asked for its components.
+    static_assert(std::is_final_v<WallManager> && std::is_final_v<TrampolineManager>);
+    for (const engine::GameObject* go : engine::World::Current().AllObjects()) {
+        if (go->destroyed()) continue;
+        bool wall = false, pad = false;
+        for (const auto& c : go->components()) {
+            const std::type_info& type = typeid(*c);
+            wall = wall || type == typeid(WallManager);
+            pad = pad || type == typeid(TrampolineManager);
+        }
+        if (wall)
+            for (WallManager* w : go->GetComponents<WallManager>()) walls_.emplace_back(w);
+        if (pad)
+            for (TrampolineManager* t : go->GetComponents<TrampolineManager>())
+                trampolines_.emplace_back(t);
+    }
 }
 
 void TrackAhead::ReadHazards() {

@@ -14,7 +14,7 @@ class Collider;
 class GameObject;
 }  // namespace engine
 
-class TrampolineManager : public engine::Component {
+class TrampolineManager final : public engine::Component {
   public:
     static constexpr float kJumpPower = -10.0f;
     static constexpr float kJumpSeconds = 1.0f;

@@ -10,7 +10,7 @@ class Collider;
 }
 class ObstacleViewData;
 
-class WallManager : public engine::Component {
+class WallManager final : public engine::Component {
   public:
     static constexpr const char* kNothingToLose =
         "Enabled object is not greater than zero!! -- Upgraded till this organ";
