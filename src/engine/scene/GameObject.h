@@ -1,6 +1,7 @@
 #pragma once
 // A named scene object with a transform and components. The world owns every game object;
 // hold other objects through Ref<GameObject> (or Ref<SomeComponent>) across frames.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -105,6 +106,8 @@ class GameObject final : public Object {
     bool constructing_ = false;  // built inside an open construction batch
     bool survivesLoad_ = false;
     std::size_t registryIndex_ = 0;  // place in the world's object list
+    // The last construction batch whose activation walk went through this object.
+    std::uint64_t activationStamp_ = 0;
 };
 
 // ---- templates ---------------------------------------------------------------------------------

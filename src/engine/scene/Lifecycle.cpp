@@ -72,9 +72,13 @@ void Lifecycle::EndConstruction() {
     std::vector<GameObject*> built;
     built.swap(constructing_);
     for (GameObject* go : built) go->constructing_ = false;
+    // The batch's objects usually hang under a few of them: an object whose tree an earlier
+    // walk of this batch went through is not walked again (callbacks that change its state
+    // since then refresh it themselves).
+    const std::uint64_t batch = ++batchStamp_;
     Walk([&] {
         for (GameObject* go : built) {
-            if (!go->destroyed_) RefreshActivationWalk(*go);
+            if (!go->destroyed_ && go->activationStamp_ != batch) RefreshActivationWalk(*go, batch);
         }
     });
 }
@@ -96,10 +100,13 @@ void Lifecycle::OnComponentEnabledChanged(Component& c) {
 }
 
 void Lifecycle::RefreshActivation(GameObject& root) {
+    // An object of an open batch is switched on when the batch ends (each object built with a
+    // parent comes here).
+    if (root.constructing_) return;
     Walk([&] { RefreshActivationWalk(root); });
 }
 
-void Lifecycle::RefreshActivationWalk(GameObject& root) {
+void Lifecycle::RefreshActivationWalk(GameObject& root, std::uint64_t batch) {
     if (root.constructing_) return;
     // Snapshot the subtree first: callbacks may re-parent or create objects.
     std::vector<GameObject*> subtree;
@@ -107,6 +114,7 @@ void Lifecycle::RefreshActivationWalk(GameObject& root) {
     while (!stack.empty()) {
         GameObject* go = stack.back();
         stack.pop_back();
+        if (batch != 0) go->activationStamp_ = batch;
         subtree.push_back(go);
         for (auto it = go->transform_.children_.rbegin(); it != go->transform_.children_.rend();
              ++it)

@@ -8,6 +8,7 @@
 // it) and is O(components in the phase). Nothing is freed while a walk runs.
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -105,7 +106,8 @@ class Lifecycle {
             onWalksEnded();
         }
     }
-    void RefreshActivationWalk(GameObject& root);
+    // `batch`, when not 0, marks every object of the subtree as walked for that batch.
+    void RefreshActivationWalk(GameObject& root, std::uint64_t batch = 0);
     void RunPendingStartsWalk();
     void FlushWhenNoWalk();
     void SetOn(Component& c, bool on);
@@ -130,7 +132,8 @@ class Lifecycle {
     int constructionDepth_ = 0;
     std::vector<ObjectId> destroyQueue_;
     int walkDepth_ = 0;
-    bool flushWanted_ = false;  // a flush asked for during a walk
+    std::uint64_t batchStamp_ = 0;  // counts the construction batches ended
+    bool flushWanted_ = false;      // a flush asked for during a walk
     std::vector<Delayed> delayed_;
 };
 

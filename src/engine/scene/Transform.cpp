@@ -132,9 +132,10 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     for (Transform* p = newParent; p; p = p->parent_) {
         if (p == this) return;
     }
-    const Vec3 wp = position();
-    const Quat wr = rotation();
-    const Vec3 ws = lossyScale();
+    // The world placement is read only when it is kept (a fresh object's parenting skips it).
+    const Vec3 wp = worldPositionStays ? position() : Vec3(0.0f);
+    const Quat wr = worldPositionStays ? rotation() : Quat(1, 0, 0, 0);
+    const Vec3 ws = worldPositionStays ? lossyScale() : Vec3(1.0f);
     DetachFromParent();
     parent_ = newParent;
     if (parent_) parent_->children_.push_back(this);

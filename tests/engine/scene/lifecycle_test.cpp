@@ -115,6 +115,37 @@ TEST_F(LifecycleTest, ConstructionBatchDefersAwakeUntilTreeExists) {
     engine::Templates::Clear();
 }
 
+// A batch's objects wake once each, walked from the first of them whose tree no earlier walk of
+// the batch went through: a child made before its parent, a second root, an inactive branch, and
+// an object an Awake moves out of that branch.
+TEST_F(LifecycleTest, ConstructionBatchWakesEveryObjectOnceInTreeOrder) {
+    struct Mover : engine::Component {
+        engine::GameObject* late = nullptr;
+        void Awake() override { late->transform().SetParent(&transform(), false); }
+    };
+    engine::GameObject* hidden = nullptr;
+    engine::Instantiate([&]() -> engine::GameObject& {
+        auto& child = engine::GameObject::Create("child");
+        child.AddComponent<Recorder>(&journal, "c");
+        auto& root = engine::GameObject::Create("root");
+        root.AddComponent<Recorder>(&journal, "r");
+        hidden = &engine::GameObject::Create("hidden", &root.transform());
+        hidden->AddComponent<Recorder>(&journal, "h");
+        hidden->SetActive(false);
+        auto& late = engine::GameObject::Create("late", &hidden->transform());
+        late.AddComponent<Recorder>(&journal, "l");
+        root.AddComponent<Mover>().late = &late;
+        child.transform().SetParent(&root.transform(), false);
+        engine::GameObject::Create("other").AddComponent<Recorder>(&journal, "o");
+        return root;
+    });
+    EXPECT_THAT(journal, ElementsAre("c.Awake", "c.OnEnable", "r.Awake", "r.OnEnable", "l.Awake",
+                                     "l.OnEnable", "o.Awake", "o.OnEnable"));
+    journal.clear();
+    hidden->SetActive(true);
+    EXPECT_THAT(journal, ElementsAre("h.Awake", "h.OnEnable"));
+}
+
 TEST_F(LifecycleTest, DestroyAtEndOfFrameAndHandlesReadEmpty) {
     struct SelfDestroy : engine::Component {
         void Update() override {
