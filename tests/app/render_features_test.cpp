@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/backend/gl/UiRenderer.h"
 #include "engine/backend/sdl/DesktopBackend.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
@@ -72,6 +73,16 @@ class Frame {
         const unsigned char* p = &rgba_[(py * static_cast<std::size_t>(w_) + px) * 4];
         return {p[0], p[1], p[2]};
     }
+
+    // The largest difference of one channel between two pictures of the same size.
+    int MaxDifference(const Frame& o) const {
+        int most = 0;
+        for (std::size_t i = 0; i < rgba_.size(); i += 4)
+            for (std::size_t k = 0; k < 3; ++k)
+                most = std::max(most, std::abs(int{rgba_[i + k]} - int{o.rgba_[i + k]}));
+        return most;
+    }
+    bool operator==(const Frame& o) const { return rgba_ == o.rgba_; }
 
   private:
     int w_ = 0, h_ = 0;
@@ -264,6 +275,91 @@ TEST_F(RenderFeatures, UiParticlesDrawInTheCanvasOrder) {
     top.GetComponent<ui::Canvas>()->sortingOrder = -1;
     const Frame under(eng, backend, 1);
     EXPECT_TRUE(under.At(180, 320).White());
+}
+
+// A pop-up over a scene: a dim over the whole screen, a rounded panel (not quite opaque) over
+// it, a round glow, buttons with shines and labels, a gradient bar, and a flat box that overlaps
+// the panel's rim and a text drawn after it, so drawing order matters where shapes overlap.
+TEST_F(RenderFeatures, TheUiPassCutsWorkWithoutChangingThePicture) {
+    SolidCamera("GameCamera", {0, 0, 0}, Color{0.1f, 0.6f, 0.3f, 1.0f}, ~0u);
+    Cube("Block", {0, 0, 6}, 2.0f, Color{0.9f, 0.5f, 0.1f, 1.0f});
+    GameObject& canvas = ui::CreateUiObject("Canvas", nullptr);
+    canvas.AddComponent<ui::Canvas>();
+    const auto rounded = [](float radius, Color c) {
+        auto sp = std::make_shared<ui::Sprite>();
+        sp->shape = ui::Sprite::Shape::RoundedRectangle;
+        sp->cornerRadius = radius;
+        sp->color = c;
+        return sp;
+    };
+    const auto image = [&](const char* name, Transform& parent, Vec2 at, Vec2 size,
+                           ui::SpritePtr sprite, Color color = Color::White()) -> ui::Image& {
+        GameObject& go = ui::CreateUiObject(name, &parent);
+        ui::RectOf(go).anchoredPosition = at;
+        ui::RectOf(go).sizeDelta = size;
+        auto& img = go.AddComponent<ui::Image>();
+        img.sprite = std::move(sprite);
+        img.color = color;
+        return img;
+    };
+    GameObject& dim = ui::CreateUiObject("Dim", &canvas.transform());
+    ui::RectOf(dim).StretchToParent();
+    dim.AddComponent<ui::Image>().color = Color{0, 0, 0, 0.55f};
+    ui::Image& panel = image("Panel", canvas.transform(), {0, 60}, {800, 1100},
+                             rounded(40, Color{0.12f, 0.15f, 0.3f, 0.96f}));
+    image("Glow", panel.transform(), {0, 150}, {600, 640}, rounded(300, Color{0.4f, 0.5f, 0.8f}),
+          Color{1, 1, 1, 0.85f});
+    for (int i = 0; i < 3; ++i) {
+        const Vec2 at{-260.0f + 260.0f * static_cast<float>(i), -380.0f};
+        ui::Image& button = image("Button", panel.transform(), at, {220, 200},
+                                  rounded(24, Color{0.3f, 0.32f, 0.4f}));
+        image("Shine", button.transform(), {0, 40}, {200, 90}, rounded(20, Color{1, 1, 1, 0.12f}));
+        GameObject& label = ui::CreateUiObject("Label", &button.transform());
+        ui::RectOf(label).sizeDelta = {200, 60};
+        auto& text = label.AddComponent<ui::Text>();
+        text.text = "BUY 120";
+        text.fontSize = 36;
+        text.alignment = ui::TextAnchor::MiddleCenter;
+        text.color = Color{1.0f, 0.8f, 0.2f, 1.0f};
+    }
+    auto bar = std::make_shared<ui::Sprite>();
+    bar->bottomColor = Color{0.9f, 0.2f, 0.2f, 1.0f};
+    bar->color = Color{0.2f, 0.9f, 0.3f, 0.8f};
+    image("Bar", panel.transform(), {0, -180}, {640, 50}, bar);
+    image("Patch", canvas.transform(), {390, 560}, {150, 150}, nullptr,
+          Color{0.9f, 0.9f, 0.2f, 0.7f});
+    GameObject& caption = ui::CreateUiObject("Caption", &canvas.transform());
+    ui::RectOf(caption).anchoredPosition = {330, 560};
+    ui::RectOf(caption).sizeDelta = {300, 80};
+    auto& text = caption.AddComponent<ui::Text>();
+    text.text = "NEW PART";
+    text.fontSize = 44;
+    text.color = Color{0.1f, 0.1f, 0.1f, 1.0f};
+
+    ui::Image& dot = image("Dot", canvas.transform(), {-380, -600}, {60, 60}, nullptr);
+    auto round = std::make_shared<ui::Sprite>();
+    round->shape = ui::Sprite::Shape::Circle;
+    dot.sprite = round;
+
+    UiRenderer& ui = backend.uiRenderer();
+    ui.settings = {.mergeApart = false, .flatInteriors = false, .foldUnderlays = false};
+    const Frame plain(eng, backend, 2);
+    const int plainCalls = ui.lastDrawCalls();
+    ui.settings = {.mergeApart = true, .flatInteriors = false, .foldUnderlays = false};
+    const Frame merged(eng, backend, 1);
+    EXPECT_TRUE(merged == plain) << "batches joined past shapes they do not overlap";
+    EXPECT_LT(ui.lastDrawCalls(), plainCalls);
+    // Split shapes interpolate their edge distance from other corners: a level at most.
+    ui.settings = {.mergeApart = true, .flatInteriors = true, .foldUnderlays = false};
+    const Frame flat(eng, backend, 1);
+    EXPECT_LE(flat.MaxDifference(plain), 1);
+    const std::size_t flatVertices = ui.lastVertexCount();
+    ui.settings = {};
+    const Frame folded(eng, backend, 1);
+    // The dim is cut into four pieces around the panel's inside, which takes both colours in
+    // one blend: rounded once instead of twice.
+    EXPECT_EQ(ui.lastVertexCount(), flatVertices + 18);
+    EXPECT_LE(folded.MaxDifference(plain), 2);
 }
 
 }  // namespace

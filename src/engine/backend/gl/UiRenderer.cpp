@@ -40,7 +40,10 @@ void main() {
 }
 )";
 
-// Shapes are cut out per pixel from their distance field, with a one-pixel soft edge.
+// Shapes are cut out per pixel from their distance field, with a one-pixel soft edge. One
+// program per MODE (0 flat, 1 rounded rectangle, 2 ellipse, 3 glyph, 4 texture): the software
+// rasteriser runs every branch of a shader for every pixel, so a flat dim over the whole screen
+// would pay for both distance fields and two texture reads.
 constexpr const char* kFS = R"(
 in vec2 vUv;
 in vec2 vLocal;
@@ -49,23 +52,22 @@ in vec4 vColor;
 uniform sampler2D uTex;
 layout(location = 0) out vec4 fragColor;
 void main() {
-    int mode = int(vShape.w + 0.5);
     vec4 c = vColor;
-    if (mode == 1) {
-        vec2 b = vShape.xy;
-        float r = min(vShape.z, min(b.x, b.y));
-        vec2 q = abs(vLocal) - b + r;
-        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
-        c.a *= clamp(0.5 - d, 0.0, 1.0);
-    } else if (mode == 2) {
-        vec2 b = max(vShape.xy, vec2(0.001));
-        float d = (length(vLocal / b) - 1.0) * min(b.x, b.y);
-        c.a *= clamp(0.5 - d, 0.0, 1.0);
-    } else if (mode == 3) {
-        c.a *= texture(uTex, vUv).r;
-    } else if (mode == 4) {
-        c *= texture(uTex, vUv);
-    }
+#if MODE == 1
+    vec2 b = vShape.xy;
+    float r = min(vShape.z, min(b.x, b.y));
+    vec2 q = abs(vLocal) - b + r;
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+    c.a *= clamp(0.5 - d, 0.0, 1.0);
+#elif MODE == 2
+    vec2 b = max(vShape.xy, vec2(0.001));
+    float d = (length(vLocal / b) - 1.0) * min(b.x, b.y);
+    c.a *= clamp(0.5 - d, 0.0, 1.0);
+#elif MODE == 3
+    c.a *= texture(uTex, vUv).r;
+#elif MODE == 4
+    c *= texture(uTex, vUv);
+#endif
     if (c.a < 0.002) discard;
     fragColor = c;
 }
@@ -95,10 +97,17 @@ UiRenderer::~UiRenderer() {
 
 bool UiRenderer::Init() {
     if (ready_) return true;
-    program_ = gl::CompileProgram("ui", kVS, kFS);
-    if (!program_) return false;
-    screenLoc_ = glGetUniformLocation(program_, "uScreen");
-    texLoc_ = glGetUniformLocation(program_, "uTex");
+    for (int mode = 0; mode < kModes; ++mode) {
+        const std::string body = "#define MODE " + std::to_string(mode) + "\n" + kFS;
+        Program& p = programs_[static_cast<std::size_t>(mode)];
+        p.id = gl::CompileProgram("ui " + std::to_string(mode), kVS, body.c_str());
+        if (!p.id) {
+            Release();
+            return false;
+        }
+        p.screenLoc = glGetUniformLocation(p.id, "uScreen");
+        p.texLoc = glGetUniformLocation(p.id, "uTex");
+    }
 
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);
@@ -129,11 +138,12 @@ bool UiRenderer::Init() {
 
 void UiRenderer::Release() {
     if (SDL_GL_GetCurrentContext() != nullptr) {
-        if (program_) glDeleteProgram(program_);
+        for (Program& p : programs_)
+            if (p.id) glDeleteProgram(p.id);
         if (vao_) glDeleteVertexArrays(1, &vao_);
         if (white_) glDeleteTextures(1, &white_);
     }
-    program_ = 0;
+    for (Program& p : programs_) p = Program{};
     vao_ = 0;
     white_ = 0;
     vbo_.Release();
@@ -145,12 +155,111 @@ TextAtlas* UiRenderer::Atlas(const char* path, float pixelSize) {
     return TextAtlas::Shared(path, pixelSize <= 40.0f ? 48.0f : 112.0f);
 }
 
+bool UiRenderer::Batch::Overlaps(const Box& box) const {
+    if (!box.Touches(bounds)) return false;
+    for (const Box& b : boxes)
+        if (box.Touches(b)) return true;
+    return false;
+}
+
 void UiRenderer::Emit(GLuint texture, const Vertex* v, std::size_t n) {
-    if (batches_.empty() || batches_.back().texture != texture) {
-        batches_.push_back({texture, static_cast<GLint>(verts_.size()), 0});
+    if (n == 0) return;
+    lastFlat_.reset();
+    const int mode = static_cast<int>(v[0].mode);
+    Box box{Vec2(v[0].x, v[0].y), Vec2(v[0].x, v[0].y)};
+    for (std::size_t i = 1; i < n; ++i) {
+        box.lo = glm::min(box.lo, Vec2(v[i].x, v[i].y));
+        box.hi = glm::max(box.hi, Vec2(v[i].x, v[i].y));
     }
-    verts_.insert(verts_.end(), v, v + n);
-    batches_.back().count += static_cast<GLsizei>(n);
+    // Join the latest batch of the same texture and shader unless something drawn after it
+    // overlaps these triangles: what they cover is then drawn in the same order as before.
+    constexpr std::size_t kLookBack = 16;
+    std::size_t target = batchCount_;
+    const std::size_t stop = !settings.mergeApart      ? (batchCount_ > 0 ? batchCount_ - 1 : 0)
+                             : batchCount_ > kLookBack ? batchCount_ - kLookBack
+                                                       : 0;
+    for (std::size_t i = batchCount_; i-- > stop;) {
+        const Batch& b = batches_[i];
+        if (b.texture == texture && b.mode == mode) {
+            target = i;
+            break;
+        }
+        if (b.Overlaps(box)) break;
+    }
+    if (target == batchCount_) {
+        if (batches_.size() == batchCount_) batches_.emplace_back();
+        Batch& b = batches_[batchCount_++];
+        b.texture = texture;
+        b.mode = mode;
+        b.verts.clear();
+        b.boxes.clear();
+        b.bounds = box;
+    }
+    Batch& b = batches_[target];
+    b.verts.insert(b.verts.end(), v, v + n);
+    b.boxes.push_back(box);
+    b.bounds = {glm::min(b.bounds.lo, box.lo), glm::max(b.bounds.hi, box.hi)};
+    lastBatch_ = target;
+}
+
+namespace {
+
+// One straight "over" blend of `top` on what `under` left: the colour of blending under, then
+// top, in a single step (blend factors: source alpha, one minus source alpha).
+Color Over(const Color& top, const Color& under) {
+    const float a = top.a + (1.0f - top.a) * under.a;
+    if (a <= 0.0f) return top;
+    const float wu = (1.0f - top.a) * under.a;
+    return {(top.r * top.a + under.r * wu) / a, (top.g * top.a + under.g * wu) / a,
+            (top.b * top.a + under.b * wu) / a, a};
+}
+
+}  // namespace
+
+void UiRenderer::EmitFlatBox(Vertex a, Vertex b, Vertex c, Vertex d) {
+    // Screen-aligned: the corners share their x and y exactly, so pieces cut around the box
+    // meet its edges without a gap or a pixel drawn twice.
+    const bool aligned = a.x == d.x && b.x == c.x && a.y == b.y && c.y == d.y;
+    const Vec2 lo(std::min(a.x, c.x), std::min(a.y, c.y));
+    const Vec2 hi(std::max(a.x, c.x), std::max(a.y, c.y));
+    const auto colorOf = [](const Vertex& v) {
+        return Color{v.r / 255.0f, v.g / 255.0f, v.b / 255.0f, v.a / 255.0f};
+    };
+    const auto setColor = [](Vertex& v, const Color& col) {
+        v.r = ToByte(col.r);
+        v.g = ToByte(col.g);
+        v.b = ToByte(col.b);
+        v.a = ToByte(col.a);
+    };
+    if (settings.foldUnderlays && aligned && lastFlat_ && lastFlat_->lo.x <= lo.x &&
+        lastFlat_->lo.y <= lo.y && hi.x <= lastFlat_->hi.x && hi.y <= lastFlat_->hi.y) {
+        // The flat rectangle drawn just before lies under the whole box (a dim under a panel):
+        // it keeps only what is around the box, and the box takes both colours in one blend.
+        const FlatRect under = *lastFlat_;
+        std::vector<Vertex>& tail = batches_[under.batch].verts;
+        tail.resize(tail.size() - 6);
+        const auto piece = [&](float x0, float y0, float x1, float y1) {
+            if (x1 <= x0 || y1 <= y0) return;
+            Vertex q[4] = {under.proto, under.proto, under.proto, under.proto};
+            q[0].x = x0, q[0].y = y0, q[1].x = x1, q[1].y = y0;
+            q[2].x = x1, q[2].y = y1, q[3].x = x0, q[3].y = y1;
+            const Vertex tri[6] = {q[0], q[1], q[2], q[0], q[2], q[3]};
+            tail.insert(tail.end(), tri, tri + 6);
+        };
+        piece(under.lo.x, under.lo.y, under.hi.x, lo.y);
+        piece(under.lo.x, hi.y, under.hi.x, under.hi.y);
+        piece(under.lo.x, lo.y, lo.x, hi.y);
+        piece(hi.x, lo.y, under.hi.x, hi.y);
+        const Color uc = colorOf(under.proto);
+        for (Vertex* v : {&a, &b, &c, &d}) setColor(*v, Over(colorOf(*v), uc));
+    }
+    const Vertex tri[6] = {a, b, c, a, c, d};
+    Emit(white_, tri, 6);
+    const bool oneColor = a.r == b.r && a.r == c.r && a.r == d.r && a.g == b.g && a.g == c.g &&
+                          a.g == d.g && a.b == b.b && a.b == c.b && a.b == d.b && a.a == b.a &&
+                          a.a == c.a && a.a == d.a;
+    if (aligned && oneColor && lo.x < hi.x && lo.y < hi.y)
+        lastFlat_ = FlatRect{lastBatch_, lo, hi, a};
 }
 
 // ---- images ------------------------------------------------------------------------------------
@@ -229,9 +338,44 @@ void UiRenderer::AddSprite(const Mat4& toScreen, const ui::Rect& r, const ui::Sp
                           ToByte(c.b),
                           ToByte(c.a)};
         };
-        for (std::size_t i = 1; i + 1 < fan.size(); ++i) {
-            const Vertex tri[3] = {vertex(fan[0]), vertex(fan[i]), vertex(fan[i + 1])};
-            Emit(tex, tri, 3);
+        // FillFan's rectangles: four corners from the bottom left, counter-clockwise.
+        const bool box = fan.size() == 4;
+        const auto emitBox = [&](GLuint t, float m, float x0, float y0, float x1, float y1) {
+            if (x1 <= x0 || y1 <= y0) return;
+            Vertex q[4] = {vertex({x0, y0}), vertex({x1, y0}), vertex({x1, y1}), vertex({x0, y1})};
+            for (Vertex& v : q) v.mode = m;
+            if (m == 0.0f) {
+                EmitFlatBox(q[0], q[1], q[2], q[3]);
+            } else {
+                const Vertex tri[6] = {q[0], q[1], q[2], q[0], q[2], q[3]};
+                Emit(t, tri, 6);
+            }
+        };
+        const float fx0 = fan[0].x, fy0 = fan[0].y;
+        const float fx1 = box ? fan[2].x : 0.0f, fy1 = box ? fan[2].y : 0.0f;
+        // A rounded rectangle is fully covered (distance a pixel inside or more) in the box
+        // whose corners touch the corner circles at 45 degrees, pulled in by a pixel: that box
+        // is drawn with the flat shader, only the rim around it with the shape's. (0.7 for
+        // 1/sqrt 2 keeps a margin.)
+        const float corner = std::min(radius, 0.5f * std::min(wPx, hPx));
+        const float rim = std::max(corner - (corner - 1.0f) * 0.7f, 1.0f);
+        const float cx0 = std::max(fx0, rim / wPx), cx1 = std::min(fx1, 1.0f - rim / wPx);
+        const float cy0 = std::max(fy0, rim / hPx), cy1 = std::min(fy1, 1.0f - rim / hPx);
+        constexpr float kMinInterior = 8.0f;  // pixels a side; smaller is not worth the split
+        if (box && mode == 1.0f && settings.flatInteriors && (cx1 - cx0) * wPx >= kMinInterior &&
+            (cy1 - cy0) * hPx >= kMinInterior) {
+            emitBox(white_, 0.0f, cx0, cy0, cx1, cy1);
+            emitBox(tex, 1.0f, fx0, fy0, fx1, cy0);
+            emitBox(tex, 1.0f, fx0, cy1, fx1, fy1);
+            emitBox(tex, 1.0f, fx0, cy0, cx0, cy1);
+            emitBox(tex, 1.0f, cx1, cy0, fx1, cy1);
+        } else if (box && mode == 0.0f) {
+            emitBox(white_, 0.0f, fx0, fy0, fx1, fy1);
+        } else {
+            for (std::size_t i = 1; i + 1 < fan.size(); ++i) {
+                const Vertex tri[3] = {vertex(fan[0]), vertex(fan[i]), vertex(fan[i + 1])};
+                Emit(tex, tri, 3);
+            }
         }
     }
     if (sp && sp->icon != 0 && !fan.empty()) {
@@ -394,7 +538,8 @@ void UiRenderer::Draw(World& /*world: the canvases register themselves*/, int sc
                       int screenH) {
     drawCalls_ = 0;
     verts_.clear();
-    batches_.clear();
+    batchCount_ = 0;
+    lastFlat_.reset();
     if (!ready_ || screenW <= 0 || screenH <= 0) return;
     if (profiler) profiler->Begin("ui list");
     for (const ui::UiElement& e : ui::CollectUi()) {
@@ -409,6 +554,11 @@ void UiRenderer::Draw(World& /*world: the canvases register themselves*/, int sc
             AddParticles(*ps, e.alpha);
         }
     }
+    for (std::size_t i = 0; i < batchCount_; ++i) {
+        Batch& b = batches_[i];
+        b.first = static_cast<GLint>(verts_.size());
+        verts_.insert(verts_.end(), b.verts.begin(), b.verts.end());
+    }
     if (profiler) profiler->End();
     if (verts_.empty()) return;
 
@@ -421,18 +571,34 @@ void UiRenderer::Draw(World& /*world: the canvases register themselves*/, int sc
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
-    glUseProgram(program_);
-    glUniform2f(screenLoc_, static_cast<float>(screenW), static_cast<float>(screenH));
-    glUniform1i(texLoc_, 0);
+    for (const Program& p : programs_) {
+        glUseProgram(p.id);
+        glUniform2f(p.screenLoc, static_cast<float>(screenW), static_cast<float>(screenH));
+        glUniform1i(p.texLoc, 0);
+    }
     glBindVertexArray(vao_);
     vbo_.Upload(verts_.data(), verts_.size() * sizeof(Vertex));
     glActiveTexture(GL_TEXTURE0);
     const bool perDraw = profiler && profiler->perDraw();
     if (profiler && !perDraw) profiler->Begin("ui");
-    for (const Batch& b : batches_) {
-        if (perDraw) profiler->Begin("ui texture " + std::to_string(b.texture));
-        glBindTexture(GL_TEXTURE_2D, b.texture);
-        glDrawArrays(GL_TRIANGLES, b.first, b.count);
+    int mode = -1;
+    GLuint texture = 0;
+    for (std::size_t i = 0; i < batchCount_; ++i) {
+        const Batch& b = batches_[i];
+        if (b.verts.empty()) continue;
+        if (perDraw) {
+            profiler->Begin("ui mode " + std::to_string(b.mode) + " texture " +
+                            std::to_string(b.texture));
+        }
+        if (b.mode != mode) {
+            mode = b.mode;
+            glUseProgram(programs_[static_cast<std::size_t>(mode)].id);
+        }
+        if (b.texture != texture) {
+            texture = b.texture;
+            glBindTexture(GL_TEXTURE_2D, b.texture);
+        }
+        glDrawArrays(GL_TRIANGLES, b.first, static_cast<GLsizei>(b.verts.size()));
         ++drawCalls_;
         if (perDraw) profiler->End();
     }
