@@ -19,6 +19,8 @@ namespace engine {
 namespace {
 
 constexpr const char* kBoldFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+constexpr float kSmallAtlasPx = 48.0f;
+constexpr float kLargeAtlasPx = 112.0f;
 
 constexpr const char* kVS = R"(
 layout(location = 0) in vec2 aPos;
@@ -131,6 +133,10 @@ bool UiRenderer::Init() {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    // Every atlas the pass can draw with, now, while the window opens: rasterising the fonts
+    // and uploading them (with the mipmaps) takes about half a second, which would otherwise
+    // fall on the first frames that show each size.
+    PrewarmAtlases();
     gl::CheckErrors("UiRenderer::Init");
     ready_ = true;
     return true;
@@ -152,7 +158,15 @@ void UiRenderer::Release() {
 
 TextAtlas* UiRenderer::Atlas(const char* path, float pixelSize) {
     // Two rasterised sizes: small text from the finer one's mipmaps, large text stays sharp.
-    return TextAtlas::Shared(path, pixelSize <= 40.0f ? 48.0f : 112.0f);
+    return TextAtlas::Shared(path, pixelSize <= 40.0f ? kSmallAtlasPx : kLargeAtlasPx);
+}
+
+void UiRenderer::PrewarmAtlases() {
+    for (const char* path : {kDefaultFontPath, kBoldFontPath, kIconFontPath}) {
+        for (float px : {kSmallAtlasPx, kLargeAtlasPx}) {
+            if (TextAtlas* atlas = TextAtlas::Shared(path, px)) atlas->Texture();
+        }
+    }
 }
 
 bool UiRenderer::Batch::Overlaps(const Box& box) const {

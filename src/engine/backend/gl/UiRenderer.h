@@ -41,7 +41,8 @@ class UiRenderer {
     UiRenderer(const UiRenderer&) = delete;
     UiRenderer& operator=(const UiRenderer&) = delete;
 
-    // Compiles the shader and makes the buffers; false (logged) when the driver refuses.
+    // Compiles the shaders, makes the buffers and builds and uploads the text atlases; false
+    // (logged) when the driver refuses.
     bool Init();
     // Frees the GL objects (before the context goes).
     void Release();
@@ -121,6 +122,7 @@ class UiRenderer {
     // rectangle drawn just before when it lies under the whole quad.
     void EmitFlatBox(Vertex a, Vertex b, Vertex c, Vertex d);
     TextAtlas* Atlas(const char* path, float pixelSize);
+    void PrewarmAtlases();
 
     static constexpr int kModes = 5;
     struct Program {
