@@ -1,9 +1,12 @@
 #include "core/EnemyData.h"
 
 #include <limits>
+#include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <stdexcept>
 #include <type_traits>
+#include <utility>
 
 #include "core/Constant.h"
 #include "core/DataFile.h"
@@ -25,7 +28,18 @@ int EnemyData::CurrentEnemyId() const {
 }
 
 EnemyData EnemyData::Load() {
-    return DataFile::LoadAndParse("enemies", [](std::string_view t) { return FromJson(t); });
+    // Several builders read the table on each environment rebuild. The text is the key, so a
+    // table registered anew (a test's, a data folder's) is parsed anew.
+    static std::mutex mutex;
+    static std::optional<std::pair<std::string, EnemyData>> parsed;
+    std::string text = DataFile::Load("enemies");
+    const std::lock_guard lock(mutex);
+    if (!parsed || parsed->first != text) {
+        EnemyData data =
+            DataFile::Parse("enemies", text, [](std::string_view t) { return FromJson(t); });
+        parsed.emplace(std::move(text), std::move(data));
+    }
+    return parsed->second;
 }
 
 namespace {

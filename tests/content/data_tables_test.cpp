@@ -97,4 +97,25 @@ TEST(DataTables, ABadOrMissingTableNamesItsFileWhereTheGameLoadsIt) {
     }
 }
 
+// The parsed enemy table is kept between loads; a table registered anew is the one read.
+TEST(DataTables, TheEnemyTableFollowsItsText) {
+    engine::Engine eng;
+    const auto shippedText = [] {
+        for (const content::EmbeddedFile& f : content::EmbeddedDataFiles())
+            if (f.name == std::string_view("enemies"))
+                engine::Resources::RegisterText("enemies", std::string(f.text));
+    };
+    shippedText();
+    const std::size_t shipped = EnemyData::Load().enemyInfos.size();
+    ASSERT_GT(shipped, 1u);
+    engine::Resources::RegisterText(
+        "enemies", R"({"enemies": [{"enemyType": 0, "enemyName": "Solo", "healthPoints": 7}]})");
+    const EnemyData solo = EnemyData::Load();
+    ASSERT_EQ(solo.enemyInfos.size(), 1u);
+    EXPECT_EQ(solo.enemyInfos[0].enemyName, "Solo");
+    EXPECT_EQ(solo.enemyInfos[0].healthPoints, 7);
+    shippedText();
+    EXPECT_EQ(EnemyData::Load().enemyInfos.size(), shipped);
+}
+
 }  // namespace
