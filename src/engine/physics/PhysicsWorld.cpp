@@ -594,12 +594,19 @@ void PhysicsWorld::SyncPlacements(bool forStep, float dt) {
     const std::size_t count = st.colliders.size();
     Collider* const* list = st.colliders.data();
     const ColliderWatch* watch = st.watch.data();
-    for (std::size_t i = 0; i < count; ++i) {
-        const ColliderWatch& w = watch[i];
-        const std::uint64_t quiet = forStep ? w.restingVersion : w.pushedVersion;
-        if (w.transform->worldVersion() == quiet && w.owner->layer == w.layer) continue;
-        sync(list[i]);
-        Watch(st, *list[i]->proxy_);
+    // A step passes over what rests; a query over what has not moved since it was pushed.
+    const auto walk = [&](std::uint64_t ColliderWatch::*quiet) {
+        for (const ColliderWatch* w = watch; w != watch + count; ++w) {
+            if (w->transform->worldVersion() == w->*quiet && w->owner->layer == w->layer) continue;
+            Collider* c = list[w - watch];
+            sync(c);
+            Watch(st, *c->proxy_);
+        }
+    };
+    if (forStep) {
+        walk(&ColliderWatch::restingVersion);
+    } else {
+        walk(&ColliderWatch::pushedVersion);
     }
 
     for (std::size_t i = 0; i < st.bodies.size(); ++i) {
