@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -46,13 +48,26 @@ bool OnScreen(const engine::ui::Rect& r) {
            r.xMin() < s.x && r.yMin() < s.y;
 }
 
+// Looks names up without making a string of each.
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
 // What the open FrameView has read so far.
 struct View {
     bool open = false;
     bool haveReached = false;
     // The objects of the active parts of the root canvases' trees, in walk order.
     std::vector<const GameObject*> reached;
-    std::unordered_map<std::string, std::optional<engine::ui::Rect>> shown;
+    // Each name asked for, with what the view numbered `view` found: the names are kept from
+    // view to view (a handful), what was found only within one.
+    struct Shown {
+        std::uint64_t view = 0;
+        std::optional<engine::ui::Rect> rect;
+    };
+    std::unordered_map<std::string, Shown, NameHash, std::equal_to<>> shown;
+    std::uint64_t view = 0;
 };
 
 View& TheView() {
@@ -109,7 +124,7 @@ void Reset(bool open) {
     v.open = open;
     v.haveReached = false;
     v.reached.clear();
-    v.shown.clear();
+    ++v.view;
 }
 
 }  // namespace
@@ -149,9 +164,11 @@ std::optional<engine::ui::Rect> ShownRect(std::string_view name) {
     if (!engine::World::HasCurrent()) return std::nullopt;
     View& v = TheView();
     if (!v.open) return FindShownRect(name);
-    const auto [it, fresh] = v.shown.try_emplace(std::string(name));
-    if (fresh) it->second = FindShownRect(name);
-    return it->second;
+    auto it = v.shown.find(name);
+    if (it == v.shown.end()) it = v.shown.try_emplace(std::string(name)).first;
+    View::Shown& found = it->second;
+    if (found.view != v.view) found = {v.view, FindShownRect(name)};
+    return found.rect;
 }
 
 GameObject* PressTarget(Vec2 point) {
