@@ -18,6 +18,7 @@
 #include "engine/base/Random.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Templates.h"
@@ -112,6 +113,28 @@ TEST_F(EnvironmentSetup, TheFirstRobotAlwaysGetsTheWaterLevelLaterOnesAlternate)
     }
     // Every other environment turns up.
     EXPECT_EQ(oddLevels, (std::set<int>{1, 2}));
+}
+
+// The lagoon's sand floor lies under the water: drawn only while the water is not shown (the
+// same environment comes without water for later robots).
+TEST_F(EnvironmentSetup, TheLagoonsFloorIsDrawnOnlyWithoutTheWater) {
+    for (const bool withWater : {true, false}) {
+        SCOPED_TRACE(withWater ? "water" : "no water");
+        water->SetActive(withWater);
+        GameObject& env = engine::Templates::Instantiate(std::string(world::kEnvironmentNames[0]));
+        engine::Transform* ground = env.transform().Find("Ground");
+        ASSERT_NE(ground, nullptr);
+        auto* floor = ground->gameObject().GetComponent<engine::MeshRenderer>();
+        ASSERT_NE(floor, nullptr);
+        Frames(1);
+        EXPECT_EQ(floor->enabled(), !withWater);
+        // It follows the water if the water changes while the environment stands.
+        water->SetActive(!withWater);
+        Frames(1);
+        EXPECT_EQ(floor->enabled(), withWater);
+        engine::Destroy(env);
+        Frames(1);
+    }
 }
 
 TEST_F(EnvironmentSetup, BeatenRobotsStandBesideTheTrackInTheControlVariant) {

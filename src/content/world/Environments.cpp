@@ -65,8 +65,60 @@ void AddPalm(MeshBatch& b, const Vec3& at, float size, ContentRandom& r) {
     b.Add(*Mesh::Sphere(6), TRS(p, Quat(1, 0, 0, 0), Vec3(0.9f) * size), Color::Hex(0x7a5a33));
 }
 
+// Marks the water while it is shown (at most one water at a time).
+class WaterShown final : public Component {
+  public:
+    static const GameObject* current() { return current_; }
+    void OnEnable() override { current_ = &gameObject(); }
+    void OnDisable() override {
+        if (current_ == &gameObject()) current_ = nullptr;
+    }
+
+  private:
+    static inline const GameObject* current_ = nullptr;
+};
+
+// The lagoon's sand floor lies wholly under the water whenever the water is shown (the first
+// robot's levels), where it costs a software rasteriser a screen of hidden pixels each frame;
+// the same track without the water shows it. The floor's renderer follows the water's state.
+class HiddenUnderWater final : public Component {
+  public:
+    void Start() override { renderer_ = gameObject().GetComponent<MeshRenderer>(); }
+    void LateUpdate() override {
+        if (!renderer_) return;
+        const GameObject* water = WaterShown::current();
+        if (water != checked_) {
+            checked_ = water;
+            covered_ = water && Covers(*water);
+        }
+        if (renderer_->enabled() == covered_) renderer_->SetEnabled(!covered_);
+    }
+
+  private:
+    // The water's surface is above the floor and reaches past it on every side.
+    bool Covers(const GameObject& water) const {
+        const auto* surface = water.GetComponentInChildren<MeshRenderer>();
+        if (!surface || !surface->mesh || !renderer_->mesh) return false;
+        const Bounds sea = WorldBounds(*surface), floor = WorldBounds(*renderer_);
+        return sea.min().y > floor.max().y && sea.min().x <= floor.min().x &&
+               sea.max().x >= floor.max().x && sea.min().z <= floor.min().z &&
+               sea.max().z >= floor.max().z;
+    }
+    // Both are flat meshes placed without rotation or scale.
+    static Bounds WorldBounds(const MeshRenderer& r) {
+        Bounds b = r.mesh->bounds();
+        b.center = r.transform().TransformPoint(b.center);
+        return b;
+    }
+    MeshRenderer* renderer_ = nullptr;
+    const GameObject* checked_ = nullptr;
+    bool covered_ = false;
+};
+
 void DecorateLagoon(TrackContext& ctx) {
     const float sea = -3.5f;
+    if (Transform* ground = ctx.root.Find("Ground"))
+        ground->gameObject().AddComponent<HiddenUnderWater>();
     Lamps(ctx, Color::Hex(0x2f4a6a), 48.0f);
     // Sand islands with palms along both sides.
     Scatter(ctx, 34.0f, 22.0f, 55.0f, 20.0f, [&](MeshBatch& b, Vec3 p) {
@@ -324,6 +376,7 @@ GameObject& BuildPath() {
 
 GameObject& BuildWater(Transform* parent) {
     GameObject& water = GameObject::Create("env_1_Water", parent);
+    water.AddComponent<WaterShown>();
     MeshBatch b;
     const float half = 1600.0f, y = -1.2f;
     const int n = 10;
