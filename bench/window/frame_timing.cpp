@@ -16,11 +16,17 @@
 //                                   then mean nothing); =4 only the calling thread's time in
 //                                   each pass, =5 that per mesh; MARROW_SHOT=file.png keeps
 //                                   a picture of the last frame)
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -36,6 +42,43 @@
 #include "engine/backend/sdl/DesktopBackend.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/Preferences.h"
+
+namespace {
+
+// CPU milliseconds so far of this process's threads: the calling thread's and the sum of the
+// software rasteriser's ("llvmpipe-N"). Steadier than wall times on a busy machine, and with a
+// fixed step the same frames are drawn in every run. Zero where /proc is not there.
+struct ThreadCpu {
+    double calling = 0, raster = 0;
+};
+ThreadCpu ReadThreadCpu() {
+    ThreadCpu out;
+    std::error_code ec;
+    const double msPerTick = 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+    const std::string self = std::to_string(getpid());
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
+        std::ifstream stat(task.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        // pid (comm) state ... utime stime: fields 14 and 15, counted after the ')'.
+        const auto open = line.find('('), close = line.rfind(')');
+        if (open == std::string::npos || close == std::string::npos) continue;
+        const std::string comm = line.substr(open + 1, close - open - 1);
+        std::istringstream rest(line.substr(close + 2));
+        std::string field;
+        double utime = 0, stime = 0;
+        for (int i = 3; i <= 15 && rest >> field; ++i) {
+            if (i == 14) utime = std::stod(field);
+            if (i == 15) stime = std::stod(field);
+        }
+        const double ms = (utime + stime) * msPerTick;
+        if (task.path().filename() == self) out.calling += ms;
+        if (comm.rfind("llvmpipe", 0) == 0) out.raster += ms;
+    }
+    return out;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     const long frames = std::max(argc > 1 ? std::atol(argv[1]) : 600L, 10L);
@@ -99,6 +142,15 @@ int main(int argc, char** argv) {
                                               .finish = profileMode == 2 || profileMode == 3,
                                               .perDraw = profileMode == 3 || profileMode == 5});
     }
+    // Taken while drawing, as the rasteriser's threads end with the window: over the timed
+    // frames.
+    ThreadCpu cpuBefore, cpuAfter;
+    long drawn = 0;
+    backend.drawOverlay = [&](engine::World&, int, int) {
+        ++drawn;
+        if (drawn == 5) cpuBefore = ReadThreadCpu();
+        if (drawn == frames) cpuAfter = ReadThreadCpu();
+    };
     engine::RunLoop(eng, backend, frames);
     if (profileMode > 0) std::printf("%s", backend.renderer().profiler().Report().c_str());
     std::vector<engine::DesktopBackend::FrameTiming> t = backend.frameTimes();
@@ -141,5 +193,9 @@ int main(int argc, char** argv) {
         backend.renderer().stats().meshInstances, backend.renderer().stats().culled,
         backend.renderer().stats().simplified, backend.uiRenderer().lastDrawCalls(),
         backend.uiRenderer().lastVertexCount());
+    const double n = static_cast<double>(frames - 5);
+    std::printf("frame-timing: CPU a frame: calling thread %.2f ms, rasteriser threads %.2f ms\n",
+                (cpuAfter.calling - cpuBefore.calling) / n,
+                (cpuAfter.raster - cpuBefore.raster) / n);
     return 0;
 }
