@@ -407,6 +407,34 @@ TEST_F(RenderFeatures, TheSkyShowsAboveTheHorizonAndTheFogColourBelowIt) {
     RenderSettings::fog = false;
 }
 
+// Meshes wholly nearer than where linear fog starts are drawn without the fog's work; one that
+// reaches past the start is fogged where it does, though its near end is clear of the fog.
+TEST_F(RenderFeatures, LinearFogCoversWhatReachesPastItsStartAndNothingNearer) {
+    RenderSettings::fog = true;
+    RenderSettings::fogMode = FogMode::Linear;
+    RenderSettings::fogStartDistance = 20.0f;
+    RenderSettings::fogEndDistance = 40.0f;
+    RenderSettings::fogColor = Color{0.1f, 0.9f, 0.1f, 1.0f};
+    Camera& cam = SolidCamera("GameCamera", {0, 0, 0}, Color{0.1f, 0.2f, 0.9f, 1.0f}, ~0u);
+    Cube("Near", {-1.5f, 0, 8}, 2.0f, Color{0.9f, 0.1f, 0.1f, 1.0f});
+    GameObject& longBox = Cube("Long", {2.0f, 0, 36}, 1.0f, Color{0.9f, 0.1f, 0.1f, 1.0f});
+    longBox.transform().SetLocalScale({1.0f, 1.0f, 48.0f});  // from 12 to 60 units away
+    const Frame f(eng, backend, 2);
+    const auto at = [&](Vec3 p) {
+        const Vec3 s = cam.WorldToScreenPoint(p);
+        return f.At(s.x, s.y);
+    };
+    const Pixel nearCube = at({-1.5f, 0, 7}), longNear = at({1.5f, 0, 14}),
+                longFar = at({1.5f, 0, 34});
+    for (const Pixel& p : {nearCube, longNear}) {
+        EXPECT_NEAR(p.r, 230, 1);
+        EXPECT_NEAR(p.g, 26, 1);
+    }
+    // About 0.7 of the way to the fog colour at 34 units along the side facing the camera.
+    EXPECT_TRUE(longFar.g > 150 && longFar.r < 110) << longFar.r << " " << longFar.g;
+    RenderSettings::fog = false;
+}
+
 TEST_F(RenderFeatures, ASphereSmallOnScreenIsDrawnWithFewerSidesInTheSameOutline) {
     SolidCamera("GameCamera", {0, 0, 0}, Color{0.1f, 0.2f, 0.9f, 1.0f}, ~0u);
     // The same sphere far away (a few pixels across) and near (a large disc).

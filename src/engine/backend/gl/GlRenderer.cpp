@@ -93,6 +93,17 @@ void main() {
 }
 )";
 
+// The same where no pixel of the mesh is fogged (see DrawMeshes): a software rasteriser pays for
+// the fog's interpolated eye vector and its distance at every pixel, about a quarter of a mesh
+// pixel's cost.
+constexpr const char* kClearMeshFS = R"(
+in vec4 vColor;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    fragColor = vColor;
+}
+)";
+
 // The sky: the part of the screen above the horizon. The gradient follows the elevation of the
 // view ray (the bottom colour at the horizon, the top colour towards the zenith), so the horizon
 // stays where the ground ends whatever the camera's pitch; with fog on, the horizon melts into
@@ -283,6 +294,18 @@ struct Frustum {
         }
         return false;
     }
+    // A box given by its centre and its three half axes (world units): outside when it lies
+    // wholly behind one plane. Tighter than the sphere around it for flat or long boxes.
+    bool Outside(const Vec3& c, const glm::mat3& halfAxes) const {
+        for (const Vec4& p : planes) {
+            const Vec3 n(p);
+            const float reach = std::abs(glm::dot(n, halfAxes[0])) +
+                                std::abs(glm::dot(n, halfAxes[1])) +
+                                std::abs(glm::dot(n, halfAxes[2]));
+            if (glm::dot(n, c) + p.w < -reach) return true;
+        }
+        return false;
+    }
 };
 
 // Two triangles per quad of four vertices; the array object must be bound.
@@ -338,12 +361,14 @@ GlRenderer::~GlRenderer() {
 bool GlRenderer::Init() {
     const std::string fog = kFogFS;
     meshProgram_ = gl::CompileProgram("mesh", kMeshVS, (fog + kMeshFS).c_str());
+    clearMeshProgram_ = gl::CompileProgram("mesh without fog", kMeshVS, kClearMeshFS);
     skyProgram_ = gl::CompileProgram("sky", kSkyVS, kSkyFS);
     spriteProgram_ = gl::CompileProgram("sprite", kSpriteVS, (fog + kSpriteFS).c_str());
     textProgram_ = gl::CompileProgram("text", kSpriteVS, (fog + kTextFS).c_str());
     billboardProgram_ =
         gl::CompileProgram("world sprite", kBillboardVS, (fog + kBillboardFS).c_str());
-    if (!meshProgram_ || !skyProgram_ || !spriteProgram_ || !textProgram_ || !billboardProgram_) {
+    if (!meshProgram_ || !clearMeshProgram_ || !skyProgram_ || !spriteProgram_ || !textProgram_ ||
+        !billboardProgram_) {
         Release();
         return false;
     }
@@ -409,8 +434,8 @@ void GlRenderer::Release() {
             glDeleteBuffers(1, &g.vbo);
             glDeleteBuffers(1, &g.ibo);
         }
-        for (GLuint* p :
-             {&meshProgram_, &skyProgram_, &spriteProgram_, &textProgram_, &billboardProgram_}) {
+        for (GLuint* p : {&meshProgram_, &clearMeshProgram_, &skyProgram_, &spriteProgram_,
+                          &textProgram_, &billboardProgram_}) {
             if (*p) glDeleteProgram(*p);
         }
         for (GLuint* v : {&emptyVao_, &spriteVao_, &textVao_, &billboardVao_}) {
@@ -423,7 +448,8 @@ void GlRenderer::Release() {
     }
     targets_.clear();
     meshes_.clear();
-    meshProgram_ = skyProgram_ = spriteProgram_ = textProgram_ = billboardProgram_ = 0;
+    meshProgram_ = clearMeshProgram_ = skyProgram_ = spriteProgram_ = textProgram_ = 0;
+    billboardProgram_ = 0;
     emptyVao_ = spriteVao_ = textVao_ = billboardVao_ = 0;
     whiteTexture_ = 0;
     billboardBuffer_.Release();
@@ -468,6 +494,7 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<Mesh>& mesh) {
     }
     const Bounds b = mesh->bounds();
     g.center = b.center;
+    g.extents = b.extents;
     g.radius = glm::length(b.extents);
     g.indexCount = static_cast<GLsizei>(mesh->indices.size());
 
@@ -769,6 +796,13 @@ void GlRenderer::DrawMeshes(const Camera& cam, const Mat4& viewProj, bool sky, i
     const float nearPlane = std::max(cam.nearClipPlane, 1e-3f);
     const Vec3 camPos = cam.transform().position();
     const Vec3 camFwd = cam.transform().forward();
+    // Linear fog starts at a distance: a mesh wholly nearer (its bounding sphere's far side,
+    // with a margin for rounding) has a fog amount of exactly 0 at every pixel and is drawn
+    // without fog, the same picture for less. Without fog every mesh is.
+    const bool fogOn = RenderSettings::fog;
+    const float clearUpTo = fogOn && RenderSettings::fogMode == FogMode::Linear
+                                ? RenderSettings::fogStartDistance * 0.999f - 0.01f
+                                : -1.0f;
     instances_.clear();
     opaque_.clear();
     blended_.clear();
@@ -783,7 +817,9 @@ void GlRenderer::DrawMeshes(const Camera& cam, const Mat4& viewProj, bool sky, i
         const glm::mat3 m3(m);
         const float scale = std::max({glm::length(m3[0]), glm::length(m3[1]), glm::length(m3[2])});
         const Vec3 centre = Vec3(m * Vec4(g->center, 1.0f));
-        if (frustum.Outside(centre, g->radius * scale)) {
+        if (frustum.Outside(centre, g->radius * scale) ||
+            frustum.Outside(centre, glm::mat3(m3[0] * g->extents.x, m3[1] * g->extents.y,
+                                              m3[2] * g->extents.z))) {
             ++stats_.culled;
             continue;
         }
@@ -810,8 +846,10 @@ void GlRenderer::DrawMeshes(const Camera& cam, const Mat4& viewProj, bool sky, i
         inst.emission[1] = mat.emission.g;
         inst.emission[2] = mat.emission.b;
         inst.emission[3] = Mathf::Clamp01(mat.unlit);
+        const bool fogged = fogOn && glm::length(centre - camPos) + g->radius * scale > clearUpTo;
         const Draw d{g,
                      glm::determinant(m3) < 0.0f,
+                     fogged,
                      depth,
                      depth - g->radius * scale,
                      g->radius * scale,
@@ -828,7 +866,8 @@ void GlRenderer::DrawMeshes(const Camera& cam, const Mat4& viewProj, bool sky, i
 
     // Opaque grouped by mesh (one instanced draw each), blended back to front.
     std::sort(opaque_.begin(), opaque_.end(), [](const Draw& a, const Draw& b) {
-        return a.mesh != b.mesh ? a.mesh < b.mesh : a.mirrored < b.mirrored;
+        if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        return a.mirrored != b.mirrored ? a.mirrored < b.mirrored : a.fogged < b.fogged;
     });
     std::sort(blended_.begin(), blended_.end(),
               [](const Draw& a, const Draw& b) { return a.depth > b.depth; });
@@ -838,22 +877,26 @@ void GlRenderer::DrawMeshes(const Camera& cam, const Mat4& viewProj, bool sky, i
     for (const Draw& d : blended_) ordered.push_back(instances_[d.instance]);
     instanceBuffer_.Upload(ordered.data(), ordered.size() * sizeof(Instance));
 
-    glUseProgram(meshProgram_);
-    glUniformMatrix4fv(Loc(meshProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    SetFogUniforms(meshProgram_, camPos);
+    // Both mesh programs get the camera and the light; the fogged one also the fog.
     const Light* sun = Light::main();
-    SetVec3(meshProgram_, "uToLight", sun ? -sun->direction() : Vec3(0, 1, 0));
-    SetColor3(meshProgram_, "uLightColor", sun ? sun->color : Color::Black(),
-              sun ? sun->intensity : 0.0f);
     const float ai = RenderSettings::ambientIntensity;
-    if (RenderSettings::ambientMode == AmbientMode::Trilight) {
-        SetColor3(meshProgram_, "uAmbientSky", RenderSettings::ambientSkyColor, ai);
-        SetColor3(meshProgram_, "uAmbientEquator", RenderSettings::ambientEquatorColor, ai);
-        SetColor3(meshProgram_, "uAmbientGround", RenderSettings::ambientGroundColor, ai);
-    } else {
-        for (const char* n : {"uAmbientSky", "uAmbientEquator", "uAmbientGround"})
-            SetColor3(meshProgram_, n, RenderSettings::ambientLight, ai);
+    for (const GLuint program : {clearMeshProgram_, meshProgram_}) {
+        glUseProgram(program);
+        glUniformMatrix4fv(Loc(program, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+        SetVec3(program, "uToLight", sun ? -sun->direction() : Vec3(0, 1, 0));
+        SetColor3(program, "uLightColor", sun ? sun->color : Color::Black(),
+                  sun ? sun->intensity : 0.0f);
+        if (RenderSettings::ambientMode == AmbientMode::Trilight) {
+            SetColor3(program, "uAmbientSky", RenderSettings::ambientSkyColor, ai);
+            SetColor3(program, "uAmbientEquator", RenderSettings::ambientEquatorColor, ai);
+            SetColor3(program, "uAmbientGround", RenderSettings::ambientGroundColor, ai);
+        } else {
+            for (const char* n : {"uAmbientSky", "uAmbientEquator", "uAmbientGround"})
+                SetColor3(program, n, RenderSettings::ambientLight, ai);
+        }
     }
+    SetFogUniforms(meshProgram_, camPos);
+    GLuint bound = meshProgram_;
 
     // Runs of one mesh become one instanced draw. Opaque runs go nearest first so that depth
     // testing spares the pixels hidden behind them; blended ones keep their back-to-front order.
@@ -871,7 +914,7 @@ void GlRenderer::DrawMeshes(const Camera& cam, const Mat4& viewProj, bool sky, i
             std::size_t j = i + 1;
             float nearest = order(draws[i]);
             while (j < draws.size() && draws[j].mesh == draws[i].mesh &&
-                   draws[j].mirrored == draws[i].mirrored) {
+                   draws[j].mirrored == draws[i].mirrored && draws[j].fogged == draws[i].fogged) {
                 nearest = std::min(nearest, order(draws[j]));
                 ++j;
             }
@@ -887,7 +930,13 @@ void GlRenderer::DrawMeshes(const Camera& cam, const Mat4& viewProj, bool sky, i
             const Draw& d = draws[r.begin];
             if (perDraw) {
                 const std::shared_ptr<Mesh> m = d.mesh->owner.lock();
-                profiler_.Begin((nearFirst ? "o " : "b ") + (m ? m->name : std::string("?")));
+                profiler_.Begin((nearFirst ? "o " : "b ") + (m ? m->name : std::string("?")) +
+                                (d.fogged ? "" : " (no fog)"));
+            }
+            const GLuint program = d.fogged ? meshProgram_ : clearMeshProgram_;
+            if (program != bound) {
+                glUseProgram(program);
+                bound = program;
             }
             glBindVertexArray(d.mesh->vao);
             BindInstanceAttributes(offset + r.begin);
@@ -904,11 +953,14 @@ void GlRenderer::DrawMeshes(const Camera& cam, const Mat4& viewProj, bool sky, i
     if (!profiler_.perDraw()) profiler_.Begin("opaque");
     drawRuns(opaque_, 0, true);
     if (!profiler_.perDraw()) profiler_.End();
+    // The opaque pixels are most of a frame's fragment work: a software rasteriser starts on
+    // them now, while the rest of the frame is set up, instead of at the buffer swap.
+    glFlush();
     glDisable(GL_CULL_FACE);
     profiler_.Begin("sky");
     if (sky) DrawSky(&cam);
     profiler_.End();
-    glUseProgram(meshProgram_);
+    glUseProgram(bound);
     if (!blended_.empty()) {
         if (!profiler_.perDraw()) profiler_.Begin("blended");
         glEnable(GL_CULL_FACE);

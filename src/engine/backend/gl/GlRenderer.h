@@ -70,7 +70,8 @@ class GlRenderer {
         GLsizei indexCount = 0;
         std::uint64_t version = 0;
         std::weak_ptr<Mesh> owner;
-        Vec3 center{0, 0, 0};  // bounding sphere in mesh space
+        Vec3 center{0, 0, 0};  // bounding box and sphere in mesh space
+        Vec3 extents{0, 0, 0};
         float radius = 0.0f;
     };
     // What one mesh instance needs from the CPU each frame.
@@ -83,6 +84,7 @@ class GlRenderer {
     struct Draw {
         GpuMesh* mesh;
         bool mirrored;
+        bool fogged;      // some pixel may be fogged (else drawn by the program without fog)
         float depth;      // of the centre along the view, for blended instances
         float nearDepth;  // of the bounding sphere's near side, for opaque ordering
         float radius;     // of the bounding sphere in the world
@@ -151,6 +153,7 @@ class GlRenderer {
 
     bool ready_ = false;
     GLuint meshProgram_ = 0, skyProgram_ = 0, spriteProgram_ = 0, textProgram_ = 0;
+    GLuint clearMeshProgram_ = 0;  // meshes with no fogged pixel
     GLuint billboardProgram_ = 0;
     GLuint emptyVao_ = 0, spriteVao_ = 0, textVao_ = 0, billboardVao_ = 0;
     GLuint whiteTexture_ = 0;
