@@ -117,8 +117,6 @@ class HiddenUnderWater final : public Component {
 
 void DecorateLagoon(TrackContext& ctx) {
     const float sea = -3.5f;
-    if (Transform* ground = ctx.root.Find("Ground"))
-        ground->gameObject().AddComponent<HiddenUnderWater>();
     Lamps(ctx, Color::Hex(0x2f4a6a), 48.0f);
     // Sand islands with palms along both sides.
     Scatter(ctx, 34.0f, 22.0f, 55.0f, 20.0f, [&](MeshBatch& b, Vec3 p) {
@@ -401,13 +399,20 @@ void RegisterEnvironmentTemplates() {
     Templates::Register(kPathTemplate, BuildPath);
     // Each environment's template keeps its merged meshes from its first build: the start
     // screen's purchase and every later level build the same environments again.
-    const auto track = [](std::string name, TrackPlan (*plan)()) {
-        Templates::Register(std::move(name),
-                            [plan, meshes = std::make_shared<TrackMeshes>()]() -> GameObject& {
-                                return BuildTrack(plan(), meshes.get());
-                            });
+    const auto track = [](std::string name, TrackPlan (*plan)(),
+                          void (*finish)(GameObject&) = nullptr) {
+        Templates::Register(
+            std::move(name),
+            [plan, finish, meshes = std::make_shared<TrackMeshes>()]() -> GameObject& {
+                GameObject& root = BuildTrack(plan(), meshes.get());
+                if (finish) finish(root);
+                return root;
+            });
     };
-    track(std::string(kEnvironmentNames[0]), Lagoon);
+    track(std::string(kEnvironmentNames[0]), Lagoon, [](GameObject& root) {
+        if (Transform* ground = root.transform().Find("Ground"))
+            ground->gameObject().AddComponent<HiddenUnderWater>();
+    });
     track(std::string(kEnvironmentNames[1]), Forest);
     track(std::string(kEnvironmentNames[2]), Canyon);
     track(kRunnerLab, RunnerLab);
