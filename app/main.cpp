@@ -175,6 +175,7 @@ int Run(const AppOptions& o) {
 #ifdef MARROW_HAS_DESKTOP
     if (!headless) {
         auto desktop = std::make_unique<engine::DesktopBackend>();
+        desktop->prewarmTextAtlases = true;
         if (desktop->Init(settings)) {
             backend = std::move(desktop);
         } else {

@@ -121,6 +121,7 @@ int main(int argc, char** argv) {
     }
     engine::DesktopBackend backend;
     backend.pace = false;
+    backend.prewarmTextAtlases = true;
     if (const char* msaa = std::getenv("MARROW_MSAA")) {
         backend.msaaSamples = std::atoi(msaa);
         backend.msaaOnSoftwareRenderer = true;

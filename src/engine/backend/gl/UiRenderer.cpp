@@ -136,7 +136,7 @@ bool UiRenderer::Init() {
     // Every atlas the pass can draw with, now, while the window opens: rasterising the fonts
     // and uploading them (with the mipmaps) takes about half a second, which would otherwise
     // fall on the first frames that show each size.
-    PrewarmAtlases();
+    if (prewarmAtlases) PrewarmAtlases();
     gl::CheckErrors("UiRenderer::Init");
     ready_ = true;
     return true;

@@ -41,9 +41,12 @@ class UiRenderer {
     UiRenderer(const UiRenderer&) = delete;
     UiRenderer& operator=(const UiRenderer&) = delete;
 
-    // Compiles the shaders, makes the buffers and builds and uploads the text atlases; false
-    // (logged) when the driver refuses.
+    // Compiles the shaders, makes the buffers and, with prewarmAtlases, builds and uploads the
+    // text atlases; false (logged) when the driver refuses.
     bool Init();
+    // Build every text atlas at Init (about half a second) rather than at the first frame that
+    // shows each size: for a player's window, not for a short-lived one.
+    bool prewarmAtlases = false;
     // Frees the GL objects (before the context goes).
     void Release();
 

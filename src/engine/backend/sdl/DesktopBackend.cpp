@@ -98,6 +98,7 @@ bool DesktopBackend::Init(const BackendSettings& settings) {
     }
     ui_.renderTextureLookup = [this](const RenderTexture& t) { return renderer_.TextureOf(t); };
     ui_.profiler = &renderer_.profiler();
+    ui_.prewarmAtlases = prewarmTextAtlases;
     if (!renderer_.Init() || !ui_.Init()) {
         Log::Error("desktop: the renderer could not start (see the shader messages above)");
         Close();

@@ -59,6 +59,8 @@ class DesktopBackend final : public Backend {
     // software rasteriser (llvmpipe and the like) it is turned off unless msaaOnSoftwareRenderer.
     int msaaSamples = 4;
     bool msaaOnSoftwareRenderer = false;
+    // Text atlases built while the window opens, so no frame of play pays for them.
+    bool prewarmTextAtlases = false;
     // The samples the window got.
     int activeSamples() const { return activeSamples_; }
     // Milliseconds of work per frame: all of it (events, engine frame, drawing, buffer swap; no
